@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds Velloran and starts it under Wine.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/setup.sh"
+build="${VELLORAN_BUILD:-$here/build}"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --target velloran
+exec "$build/wine/wine-run.sh" "$build/src/app/velloran.exe"
