@@ -186,7 +186,8 @@ ScanResult scan_log(const fs::path& log) {
         if (*got == 0) break;
         const auto header = parse_header_line(line);
         if (!header || header->key_len > reader.left() ||
-            !reader.read_exact(key, static_cast<std::size_t>(header->key_len)) || !base::utf8::is_valid(key)) {
+            !reader.read_exact(key, static_cast<std::size_t>(header->key_len)) ||
+            !base::utf8::is_valid(key)) {
             result.outcome = Scan::Damaged;
             break;
         }
@@ -204,9 +205,8 @@ ScanResult scan_log(const fs::path& log) {
 // that this run's snapshots start a readable log and nothing is overwritten.
 std::optional<fs::path> move_foreign_log_aside(const fs::path& log, base::Error& error) {
     for (int n = 1; n < 1000; ++n) {
-        fs::path aside = log.parent_path() /
-                         (n == 1 ? std::string("snapshots.unreadable.log")
-                                 : "snapshots.unreadable-" + std::to_string(n) + ".log");
+        fs::path aside = log.parent_path() / (n == 1 ? std::string("snapshots.unreadable.log")
+                                                     : "snapshots.unreadable-" + std::to_string(n) + ".log");
         std::error_code ec;
         if (fs::exists(aside, ec) || ec) continue;
         if (auto st = file::move_file(log, aside); !st) {
@@ -290,13 +290,14 @@ base::Status append_snapshot(SnapshotIndex& index, std::string_view key, std::st
     const std::uint64_t hash = fnv1a64(text);
     if (!should_record(index.entries, key, hash, forced, now)) return {};
     const fs::path log = snapshot_log_path(index.dir);
-    if (!index.writable) return base::make_error(i18n::i18n_format("快照库文件头无效：{}", {base::utf8::quoted_path(log)}));
+    if (!index.writable)
+        return base::make_error(i18n::i18n_format("快照库文件头无效：{}", {base::utf8::quoted_path(log)}));
 
     std::error_code ec;
     fs::create_directories(index.dir, ec);
     if (ec) {
-        return base::make_error(i18n::i18n_format("创建快照目录失败：{}", {base::utf8::quoted_path(index.dir)}),
-                                ec);
+        return base::make_error(
+            i18n::i18n_format("创建快照目录失败：{}", {base::utf8::quoted_path(index.dir)}), ec);
     }
     {
         auto opened = LogFile::open_for_append(log);
@@ -325,8 +326,8 @@ base::Status append_snapshot(SnapshotIndex& index, std::string_view key, std::st
                 return failed("写入快照失败：{}", log, st.error());
             }
         }
-        index.entries.push_back(SnapshotEntry{std::string(key), now, hash, text.size(),
-                                              length + header.size() + key.size()});
+        index.entries.push_back(
+            SnapshotEntry{std::string(key), now, hash, text.size(), length + header.size() + key.size()});
     }
     if (!needs_compaction(index.entries)) return {};
     auto rewritten = rewrite_snapshot_log(log, select_kept_entries(index.entries));
@@ -378,7 +379,8 @@ base::Result<std::vector<SnapshotEntry>> rewrite_snapshot_log(const fs::path& lo
     return out;
 }
 
-base::Result<std::string> read_snapshot_body(const fs::path& log, std::uint64_t offset, std::uint64_t length) {
+base::Result<std::string> read_snapshot_body(const fs::path& log, std::uint64_t offset,
+                                             std::uint64_t length) {
     auto opened = LogFile::open_for_reading(log);
     if (!opened) return failed("打开快照库失败：{}", log, opened.error());
     LogFile& file = *opened;

@@ -42,19 +42,19 @@ TEST(HeaderLine, AcceptsAndRefuses) {
     const RecordHeader base{3, 100, 0xab, 5};
     const Case cases[] = {
         {"H 3 100 00000000000000ab 5\n", base},
-        {"H 3 100 00000000000000AB 5\n", base},          // either case of hex
-        {"H 3 100 ab 5\n", base},                         // no padding needed to read
-        {"H +3 100 ab 5\n", base},                        // one '+' on the key length
-        {"H 3 100 ab 5 extra pieces\n", base},            // pieces after the fifth are ignored
-        {"H 3 100 ab 5\r\n", base},                       // trailing white space trimmed
-        {"H 3 100 ab 5\u3000\n", base},                   // Unicode white space too
-        {"H 3 100 ab 5", base},                           // no LF at the end of the file
+        {"H 3 100 00000000000000AB 5\n", base},  // either case of hex
+        {"H 3 100 ab 5\n", base},                // no padding needed to read
+        {"H +3 100 ab 5\n", base},               // one '+' on the key length
+        {"H 3 100 ab 5 extra pieces\n", base},   // pieces after the fifth are ignored
+        {"H 3 100 ab 5\r\n", base},              // trailing white space trimmed
+        {"H 3 100 ab 5\u3000\n", base},          // Unicode white space too
+        {"H 3 100 ab 5", base},                  // no LF at the end of the file
         {"H 3 -100 ab 5\n", RecordHeader{3, -100, 0xab, 5}},
         {"h 3 100 ab 5\n", std::nullopt},
         {" H 3 100 ab 5\n", std::nullopt},
-        {"H 3  100 ab 5\n", std::nullopt},                // two spaces: an empty piece
-        {"H 3 100 ab\n", std::nullopt},                   // four pieces
-        {"H 3 100 ab 5\tx\n", std::nullopt},              // a tab does not split
+        {"H 3  100 ab 5\n", std::nullopt},    // two spaces: an empty piece
+        {"H 3 100 ab\n", std::nullopt},       // four pieces
+        {"H 3 100 ab 5\tx\n", std::nullopt},  // a tab does not split
         {"H ++3 100 ab 5\n", std::nullopt},
         {"H -3 100 ab 5\n", std::nullopt},
         {"H 3 +-100 ab 5\n", std::nullopt},
@@ -63,7 +63,7 @@ TEST(HeaderLine, AcceptsAndRefuses) {
         {"H 18446744073709551616 100 ab 5\n", std::nullopt},  // overflow
         {"H 3 9223372036854775808 ab 5\n", std::nullopt},
         {"H 3 100 10000000000000000 5\n", std::nullopt},
-        {"H 3 100 ab 5 \xff\n", std::nullopt},            // not UTF-8
+        {"H 3 100 ab 5 \xff\n", std::nullopt},  // not UTF-8
         {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_header_line(c.line), c.want) << c.line;
@@ -100,7 +100,8 @@ TEST(ShouldRecord, SameTextAgeAndForce) {
         {"other key's age does not count", "b.txt", 7, false, 6799, false},
         {"keys are case-sensitive", "A.txt", 3, false, 10000, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(should_record(entries, c.key, c.hash, c.forced, c.now), c.want) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(should_record(entries, c.key, c.hash, c.forced, c.now), c.want) << c.what;
 }
 
 TEST(ShouldRecord, SaturatesFarApartTimes) {
@@ -158,7 +159,8 @@ TEST(Compaction, BudgetSkipsTooLargeAndKeepsOlderThatFit) {
 }
 
 TEST(Compaction, SingleEntryOverBudgetIsDropped) {
-    const std::vector<SnapshotEntry> entries = {entry("a.txt", 1, 1, kCompactBudget), entry("b.txt", 2, 2, 10)};
+    const std::vector<SnapshotEntry> entries = {entry("a.txt", 1, 1, kCompactBudget),
+                                                entry("b.txt", 2, 2, 10)};
     const auto kept = select_kept_entries(entries);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].key, "b.txt");
@@ -172,10 +174,13 @@ TEST(Utf8Lossy, ReplacesEachIllFormedSubsequence) {
     const Case cases[] = {
         {"plain 中文 \xF0\x9F\x98\x80", "plain 中文 \xF0\x9F\x98\x80"},
         {"a\xffz", "a\uFFFDz"},
-        {"\xE4\xB8" "A", "\uFFFD" "A"},              // a cut three-byte sequence is one replacement
+        {"\xE4\xB8"
+         "A",
+         "\uFFFD"
+         "A"},  // a cut three-byte sequence is one replacement
         {"\xF0\x9F\x98", "\uFFFD"},
-        {"\xC0\xAF", "\uFFFD\uFFFD"},                 // overlong lead is not a lead
-        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},       // a surrogate
+        {"\xC0\xAF", "\uFFFD\uFFFD"},            // overlong lead is not a lead
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
         {"\x80\x80", "\uFFFD\uFFFD"},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8_lossy(c.in), c.want) << c.in;

@@ -22,11 +22,13 @@ constexpr std::string_view kMagicBytes = "QXHIST1\n";
 
 // One record as the log holds it.
 std::string record(std::string_view key, std::int64_t time, std::string_view body) {
-    return "H " + std::to_string(key.size()) + " " + std::to_string(time) + " " + [&] {
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a64(body)));
-        return std::string(hex);
-    }() + " " + std::to_string(body.size()) + "\n" + std::string(key) + std::string(body);
+    return "H " + std::to_string(key.size()) + " " + std::to_string(time) + " " +
+           [&] {
+               char hex[17];
+               std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a64(body)));
+               return std::string(hex);
+           }() +
+           " " + std::to_string(body.size()) + "\n" + std::string(key) + std::string(body);
 }
 
 std::string quoted(const fs::path& path) { return base::utf8::quoted_path(path); }
@@ -59,8 +61,12 @@ protected:
     TempDir tmp_;
 };
 
-bool operator==(const Snap& a, const Snap& b) { return a.key == b.key && a.time == b.time && a.body == b.body; }
-void PrintTo(const Snap& s, std::ostream* os) { *os << "{" << s.key << ", " << s.time << ", " << s.body << "}"; }
+bool operator==(const Snap& a, const Snap& b) {
+    return a.key == b.key && a.time == b.time && a.body == b.body;
+}
+void PrintTo(const Snap& s, std::ostream* os) {
+    *os << "{" << s.key << ", " << s.time << ", " << s.body << "}";
+}
 
 TEST_F(SnapshotLogTest, FirstSnapshotCreatesFolderAndWritesMagicLine) {
     SnapshotIndex index = load_snapshot_index(dir());
@@ -79,7 +85,8 @@ TEST_F(SnapshotLogTest, FirstSnapshotCreatesFolderAndWritesMagicLine) {
 
     const SnapshotIndex loaded = load_snapshot_index(dir());
     EXPECT_EQ(loaded.entries, index.entries);
-    EXPECT_EQ(snaps(loaded), (std::vector<Snap>{{"memos/a.txt", 1700000000, ""}, {"topics/工作/计划.txt", -3, body}}));
+    EXPECT_EQ(snaps(loaded),
+              (std::vector<Snap>{{"memos/a.txt", 1700000000, ""}, {"topics/工作/计划.txt", -3, body}}));
 }
 
 TEST_F(SnapshotLogTest, EmptyLogStaysEmptyUntilFirstSnapshot) {
@@ -116,7 +123,8 @@ TEST_F(SnapshotLogTest, LoaderKeepsGoodRecordsAndHealsDamagedTail) {
     const std::string a = record("memos/a.txt", 100, "alpha");
     const std::string b = record("diary/2024/05/2024-05-01.txt", 200, "今天\n");
     const std::string good = std::string(kMagicBytes) + a + b;
-    const std::vector<Snap> both = {{"memos/a.txt", 100, "alpha"}, {"diary/2024/05/2024-05-01.txt", 200, "今天\n"}};
+    const std::vector<Snap> both = {{"memos/a.txt", 100, "alpha"},
+                                    {"diary/2024/05/2024-05-01.txt", 200, "今天\n"}};
     const std::vector<Snap> first = {both[0]};
     struct Case {
         const char* what;
@@ -132,9 +140,10 @@ TEST_F(SnapshotLogTest, LoaderKeepsGoodRecordsAndHealsDamagedTail) {
         {"header cut before its LF", good + "H 1 5 0000000000000000 0", both, good},
         {"first piece lower case", std::string(kMagicBytes) + a + "h" + b.substr(1), first,
          std::string(kMagicBytes) + a},
-        {"sixth piece is ignored", std::string(kMagicBytes) + "H 5 7 " +
-             "cbf29ce484222325 0 sixth\na.txt" + a,
-         {{"a.txt", 7, ""}, both[0]}, std::string(kMagicBytes) + "H 5 7 cbf29ce484222325 0 sixth\na.txt" + a},
+        {"sixth piece is ignored",
+         std::string(kMagicBytes) + "H 5 7 " + "cbf29ce484222325 0 sixth\na.txt" + a,
+         {{"a.txt", 7, ""}, both[0]},
+         std::string(kMagicBytes) + "H 5 7 cbf29ce484222325 0 sixth\na.txt" + a},
         {"key longer than the file", std::string(kMagicBytes) + a + "H 999 1 cbf29ce484222325 0\nabc", first,
          std::string(kMagicBytes) + a},
         {"key cut short", std::string(kMagicBytes) + a + "H 5 1 cbf29ce484222325 0\nab", first,
@@ -145,8 +154,10 @@ TEST_F(SnapshotLogTest, LoaderKeepsGoodRecordsAndHealsDamagedTail) {
          std::string(kMagicBytes) + a},
         {"body length overflows", std::string(kMagicBytes) + a + "H 1 1 0 18446744073709551615\nk", first,
          std::string(kMagicBytes) + a},
-        {"garbage stops the scan", std::string(kMagicBytes) + a + "junk\n" + b, first, std::string(kMagicBytes) + a},
-        {"empty line stops the scan", std::string(kMagicBytes) + a + "\n" + b, first, std::string(kMagicBytes) + a},
+        {"garbage stops the scan", std::string(kMagicBytes) + a + "junk\n" + b, first,
+         std::string(kMagicBytes) + a},
+        {"empty line stops the scan", std::string(kMagicBytes) + a + "\n" + b, first,
+         std::string(kMagicBytes) + a},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +200,8 @@ TEST_F(SnapshotLogTest, ForeignFirstLineIsMovedAsideUnchanged) {
         testing::internal::CaptureStderr();
         SnapshotIndex index = load_snapshot_index(dir);
         const fs::path aside = dir / "snapshots.unreadable-2.log";
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "快照库文件头无效，原文件已改名保留：" + quoted(aside) + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "快照库文件头无效，原文件已改名保留：" + quoted(aside) + "\n");
         EXPECT_TRUE(index.entries.empty());
         EXPECT_EQ(read_file(aside), bytes);
         EXPECT_EQ(read_file(dir / "snapshots.unreadable.log"), "older");
@@ -226,7 +238,8 @@ TEST_F(SnapshotLogTest, FailedSelfHealKeepsEntriesAndLog) {
     testing::internal::CaptureStderr();
     const SnapshotIndex index = load_snapshot_index(dir());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "快照库自愈失败（不影响使用）：替换快照库失败：" +
-                                                          quoted(log()) + ": " + base::os_error_text(5) + "\n");
+                                                          quoted(log()) + ": " + base::os_error_text(5) +
+                                                          "\n");
     file::clear_injected_faults();
     EXPECT_EQ(snaps(index), (std::vector<Snap>{{"a.txt", 1, "x"}}));
     EXPECT_EQ(read_file(log()), bytes);
@@ -242,8 +255,8 @@ TEST_F(SnapshotLogTest, ReadErrorWhileScanningGivesEmptyIndexAndKeepsLog) {
     };
     const Case cases[] = {
         {"first line", std::string(kMagicBytes) + record("a.txt", 1, "x"), 0},
-        {"later header", std::string(kMagicBytes) + record("a.txt", 1, long_body) + record("b.txt", 2, "y") + "H junk",
-         8192},
+        {"later header",
+         std::string(kMagicBytes) + record("a.txt", 1, long_body) + record("b.txt", 2, "y") + "H junk", 8192},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,7 +314,8 @@ TEST_F(SnapshotLogTest, FailedMagicLineLeavesEmptyFile) {
         const base::Status st = append_snapshot(index, "a.txt", "x", false, 1);
         file::clear_injected_faults();
         ASSERT_FALSE(st.ok());
-        EXPECT_EQ(st.error().text(), "写入快照库文件头失败：" + quoted(log) + ": " + base::os_error_text(112));
+        EXPECT_EQ(st.error().text(),
+                  "写入快照库文件头失败：" + quoted(log) + ": " + base::os_error_text(112));
         EXPECT_EQ(read_file(log), "");
         EXPECT_TRUE(index.entries.empty());
     }
