@@ -34,11 +34,16 @@ struct Entry {
     std::filesystem::path name;
     bool folder = false;  // also set for a link to a folder
     bool link = false;
+    std::uint64_t write_time = 0;  // FILETIME ticks
 };
 
 // The entries directly in a folder in the order the file system gives, "."
 // and ".." left out; an unreadable folder gives none.
 [[nodiscard]] std::vector<Entry> list(const std::filesystem::path& folder);
+
+// A file name folded the way the file system folds letter case, for
+// matching names as the file system would.
+[[nodiscard]] std::wstring fold_case(const std::wstring& name);
 
 // Folders entered by a walk that follows links, by their identity on disk.
 class FolderVisits {

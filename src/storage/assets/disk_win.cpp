@@ -86,8 +86,15 @@ std::vector<Entry> list(const fs::path& folder) {
         e.path = folder / e.name;
         e.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         e.link = is_link_tag(data.dwFileAttributes, data.dwReserved0);
+        e.write_time = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
         out.push_back(std::move(e));
     } while (FindNextFileW(find.h, &data));
+    return out;
+}
+
+std::wstring fold_case(const std::wstring& name) {
+    std::wstring out = name;
+    if (!out.empty()) CharUpperBuffW(out.data(), static_cast<DWORD>(out.size()));
     return out;
 }
 
