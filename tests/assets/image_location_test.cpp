@@ -91,3 +91,26 @@ TEST(ImageLocation, NetworkAndDevicePathsAreNeverOpened) {
         EXPECT_FALSE(storage::is_remote_reference(reference)) << reference;
     }
 }
+
+TEST(ImageLocation, UniqueNameTakesTheFirstFreeNumberAfterTheStamp) {
+    TempDir dir;
+    base::datetime::DateTime at;
+    at.date = {2025, 1, 2};
+    at.hour = 9;
+    at.minute = 30;
+    at.second = 15;
+    EXPECT_EQ(storage::unique_image_name_at(dir.path(), "png", at), "20250102-093015.png");
+    write_file(dir / "20250102-093015.png", "");
+    write_file(dir / "20250102-093015-1.png", "");
+    EXPECT_EQ(storage::unique_image_name_at(dir.path(), "png", at), "20250102-093015-2.png");
+    // A folder takes the name as well; another extension is another name.
+    fs::create_directories(dir / "20250102-093015-2.png");
+    EXPECT_EQ(storage::unique_image_name_at(dir.path(), "png", at), "20250102-093015-3.png");
+    EXPECT_EQ(storage::unique_image_name_at(dir.path(), "jpg", at), "20250102-093015.jpg");
+
+    // The clock's name has the stamp's shape.
+    const std::string now = storage::unique_image_name(dir / "empty", "gif");
+    ASSERT_EQ(now.size(), 19u) << now;
+    EXPECT_EQ(now[8], '-');
+    EXPECT_EQ(now.substr(15), ".gif");
+}
