@@ -72,9 +72,11 @@ bool has_selection(const EditorState& state) { return state.cursor != state.anch
 void load_text(EditorState& state, std::string content) {
     std::string text = collapse_blank_runs_after_images(content);
     content.clear();
+    const std::size_t old_size = state.text.size();
     state.text = std::move(text);
     state.index.positions.reset();
     state.index.refs.rebuild(state.text);
+    if (state.on_text_change) state.on_text_change(state, 0, old_size, state.text.size());
     state.cursor = state.anchor = char_count(state);
     state.undo_stack.clear();
     state.redo_stack.clear();

@@ -94,6 +94,10 @@ struct EditorState {
     mutable TextIndex index;
     // The steady clock; tests put a clock of their own here.
     Clock::time_point (*clock)() = &Clock::now;
+    // Told of every change of the text: bytes [start, old_end) of the old
+    // text became [start, new_end) of `text`. Lets the layout relay only what
+    // an edit touched without comparing whole texts.
+    void (*on_text_change)(EditorState& state, std::size_t start, std::size_t old_end, std::size_t new_end) = nullptr;
 };
 
 // The text with the editor's position cache.

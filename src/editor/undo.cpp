@@ -53,6 +53,7 @@ Change diff(std::string_view old_text, std::string_view new_text) {
 void note_change(EditorState& state, const Change& c) {
     state.index.positions.on_replace(c.start, c.old_end, c.new_end, c.removed, c.inserted);
     state.index.refs.on_replace(state.text, c.start, c.old_end, c.new_end);
+    if (state.on_text_change) state.on_text_change(state, c.start, c.old_end, c.new_end);
 }
 
 bool starts_step(const EditorState& state, bool force_step, Clock::time_point now) {

@@ -19,7 +19,7 @@ std::vector<editor::VisualLine> simple_layout(std::string_view text, std::size_t
         const std::uint64_t count = editor::char_count(line);
         if (auto image = editor::parse_image_line(bare)) {
             editor::VisualLine v;
-            v.image = editor::LineImage{image->path, image->alt, image->size, 100, 50};
+            v.image = std::make_shared<const editor::LineImage>(editor::LineImage{image->path, image->alt, image->size, 100, 50});
             v.x = {0};
             v.start_char = start;
             v.end_char = start + count;

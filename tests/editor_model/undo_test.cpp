@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "editor/image_refs.h"
@@ -158,6 +159,21 @@ TEST(Commit, AppendsImageReferencesInFirstSeenOrder) {
     commit_text(state, "nothing", 0, true);
     commit_text(state, "![](c.png)\n![]( b.png )", 0, true);
     EXPECT_EQ(state.image_refs, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+}
+
+TEST(Commit, TellsTheLayoutWhichBytesChanged) {
+    static std::vector<std::array<std::size_t, 3>> seen;
+    seen.clear();
+    auto state = make_state("abc", 0);
+    state.on_text_change = [](editor::EditorState&, std::size_t start, std::size_t old_end, std::size_t new_end) {
+        seen.push_back({start, old_end, new_end});
+    };
+    editor::commit_replace(state, 1, 2, "中", 2, false);  // a中c
+    commit_text(state, "a中c😀", 4, false);
+    editor::undo(state);  // both commits were one step: back to abc
+    editor::load_text(state, "xy");
+    const std::vector<std::array<std::size_t, 3>> want = {{1, 2, 4}, {5, 5, 9}, {1, 9, 3}, {0, 3, 2}};
+    EXPECT_EQ(seen, want);
 }
 
 // Edits made one after another through both commit forms keep the cached
