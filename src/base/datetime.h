@@ -47,19 +47,28 @@ struct DateTime {
 // Conversions between an instant and a date-time at a fixed offset (pure).
 [[nodiscard]] Instant to_instant(const DateTime& time);
 [[nodiscard]] DateTime at_offset(Instant instant, std::int32_t offset_seconds);
-// Windows FILETIME ticks (100 ns since 1601-01-01 UTC) and back.
+// Windows FILETIME ticks (100 ns since 1601-01-01 UTC) and back; an
+// instant before 1601 gives 0.
 [[nodiscard]] Instant from_file_time(std::uint64_t ticks);
 [[nodiscard]] std::uint64_t to_file_time(Instant instant);
+
+// The years the program can show; an instant outside them is "unknown time".
+inline constexpr std::int32_t kMinYear = -262143;
+inline constexpr std::int32_t kMaxYear = 262142;
+[[nodiscard]] bool in_range(Instant instant);
 
 // Text (pure). RFC 3339 with automatic fractional seconds (none, 3, 6 or 9
 // digits) and a numeric offset with a colon, never "Z".
 [[nodiscard]] std::string format_rfc3339(const DateTime& time);
 // Strict RFC 3339: "Z", "z" or a numeric offset; 'T', 't' or ' ' between date and time.
+// A leap second (":60") reads as ":59"; fraction digits past nine are dropped.
 [[nodiscard]] std::optional<DateTime> parse_rfc3339(std::string_view text);
 // Strict "%Y-%m-%d": four-digit year, two-digit month and day, a real date.
 [[nodiscard]] std::optional<Date> parse_date(std::string_view text);
 [[nodiscard]] std::string format_date(Date date);  // "%Y-%m-%d"
-// strftime-style patterns: %Y %m %d %H %M %S %y %e %a %A %b %B %j %F %T %R %z %:z %%.
+// strftime-style patterns: %Y %m %d %H %M %S %y %e %a %A %b %B %j %F %T %R %z %:z %%,
+// and the fractions %f (9 digits), %.3f %.6f %.9f (with the dot) and %.f
+// (as in RFC 3339). An unknown conversion is kept as text.
 [[nodiscard]] std::string format(const DateTime& time, std::string_view pattern);
 
 // The system clock and time zone (Win32).

@@ -3,6 +3,7 @@
 // visual lines the painter, the caret and the hit tests read.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,9 +42,12 @@ struct VisualLine {
     // image lines, empty lines and fence lines.
     std::vector<StyleRun> runs;
     // One pixel offset per character boundary of this piece: x[0] = 0, the
-    // last is the piece's width.
+    // last is the piece's width. Filled (with `runs`) only for the pieces near
+    // the view and the caret; empty elsewhere.
     std::vector<std::int32_t> x;
-    std::optional<LineImage> image;
+    // Present exactly for image lines; shared so that the table stays small
+    // and pieces copy cheaply.
+    std::shared_ptr<const LineImage> image;
     std::uint64_t start_char = 0;  // document positions, end exclusive; a CR before the LF included
     std::uint64_t end_char = 0;
     std::uint64_t start_byte = 0;

@@ -1,0 +1,64 @@
+#include <windows.h>
+
+#include "base/datetime.h"
+
+namespace base::datetime {
+
+namespace {
+
+// SYSTEMTIME covers the years 1601 to 30827; the time-zone rules are asked
+// about the nearest instant inside that span.
+constexpr std::int64_t kFirstSystemTime = -11644387200;  // 1601-01-02T00:00:00Z
+constexpr std::int64_t kLastSystemTime = 910670342400;   // 30827-12-30T00:00:00Z
+
+std::int64_t system_time_seconds(const SYSTEMTIME& st) {
+    const Date date{st.wYear, st.wMonth, st.wDay};
+    return days_from_civil(date) * 86400 + st.wHour * 3600LL + st.wMinute * 60LL + st.wSecond;
+}
+
+// Local minus UTC at the instant, as the system's time-zone rules (with the
+// daylight-saving rules of that year) give it.
+std::int32_t local_offset_at(std::int64_t seconds) {
+    if (seconds < kFirstSystemTime) seconds = kFirstSystemTime;
+    if (seconds > kLastSystemTime) seconds = kLastSystemTime;
+    const DateTime utc_time = at_offset(Instant{seconds, 0}, 0);
+    SYSTEMTIME utc{};
+    utc.wYear = static_cast<WORD>(utc_time.date.year);
+    utc.wMonth = static_cast<WORD>(utc_time.date.month);
+    utc.wDay = static_cast<WORD>(utc_time.date.day);
+    utc.wDayOfWeek = static_cast<WORD>(weekday(utc_time.date));
+    utc.wHour = static_cast<WORD>(utc_time.hour);
+    utc.wMinute = static_cast<WORD>(utc_time.minute);
+    utc.wSecond = static_cast<WORD>(utc_time.second);
+
+    // The zone's rules for that year (daylight saving changed over the
+    // years); SystemTimeToTzSpecificLocalTimeEx would do the same but Wine
+    // lacks it.
+    DYNAMIC_TIME_ZONE_INFORMATION zone{};
+    TIME_ZONE_INFORMATION rules{};
+    SYSTEMTIME local{};
+    if (GetDynamicTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID &&
+        GetTimeZoneInformationForYear(utc.wYear, &zone, &rules) &&
+        SystemTimeToTzSpecificLocalTime(&rules, &utc, &local)) {
+        return static_cast<std::int32_t>(system_time_seconds(local) - seconds);
+    }
+    if (SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+        return static_cast<std::int32_t>(system_time_seconds(local) - seconds);
+    }
+    return 0;
+}
+
+}  // namespace
+
+Instant now() {
+    FILETIME ft{};
+    GetSystemTimePreciseAsFileTime(&ft);
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return from_file_time(ticks);
+}
+
+DateTime to_local(Instant instant) { return at_offset(instant, local_offset_at(instant.seconds)); }
+
+DateTime now_local() { return to_local(now()); }
+
+}  // namespace base::datetime

@@ -1,0 +1,91 @@
+#pragma once
+// Builds the visual lines of a text. A rebuild after an edit lays out only the
+// logical lines the edit touched (and the following ones whose fence state it
+// changed) and moves the rest; the results equal those of a full rebuild.
+//
+// Memory: the x offsets and style runs of a piece are filled only for the
+// pieces within a screen of the view and of the caret ("shaped"); elsewhere
+// both lists are empty. Every other field is always filled.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "editor/layout/layout_measure.h"
+#include "editor/layout/visual_line.h"
+#include "outline/line_kinds.h"
+
+namespace editor {
+
+// An image line shown at another size while it is resized with the mouse.
+struct ImageSizePreview {
+    std::uint64_t line_pos = 0;  // position of the image line's first character
+    float width = 0;
+    float height = 0;
+    friend bool operator==(const ImageSizePreview&, const ImageSizePreview&) = default;
+};
+
+// The layout's memory between calls. One per edited text.
+struct LayoutMemory {
+    bool laid = false;     // `lines` belong to a laid-out text
+    TextLayoutParams key;  // the parameters of that layout
+    std::uint64_t epoch = 0;
+    std::uint64_t laid_bytes = 0;      // byte size of the text laid out
+    std::uint64_t expected_bytes = 0;  // its size after the recorded changes
+    std::optional<ImageSizePreview> preview;
+    // The fence state at the start of every logical line: 0 outside, else
+    // the run length shifted left by one, with bit 0 set for "~".
+    std::vector<std::uint32_t> fence_at_line;
+
+    // Bytes changed since the last layout, in the current text: [dirty_begin, dirty_end).
+    bool changed = false;
+    bool unknown_change = false;  // something changed that no range describes
+    std::uint64_t dirty_begin = 0;
+    std::uint64_t dirty_end = 0;
+
+    struct Range {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    std::vector<Range> shaped;  // index ranges of shaped pieces
+};
+
+// Records an edit of the text so that the next rebuild relays only what it
+// touched. Call it with the text before and after every change.
+void note_text_change(LayoutMemory& memory, std::string_view old_text, std::string_view new_text);
+// The next rebuild lays out everything (fonts, image folder).
+void note_full_relayout(LayoutMemory& memory);
+
+struct LayoutRebuild {
+    std::int32_t content_width = 0;
+    std::int32_t content_height = 0;
+    std::size_t relaid_lines = 0;  // logical lines laid out anew
+};
+
+// Rebuilds `lines` for `text`: incrementally when only recorded changes lie
+// between this text and the last one laid out with the same parameters.
+// `requested` (the editor's relayout flag) without any recorded change lays
+// out everything; without it, a new view height alone changes nothing.
+LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& params, bool requested,
+                            const std::optional<ImageSizePreview>& preview, LayoutMeasure& measure,
+                            LayoutMemory& memory, std::vector<VisualLine>& lines);
+
+// Content size of the current lines for these parameters.
+[[nodiscard]] LayoutRebuild content_size(const std::vector<VisualLine>& lines, const TextLayoutParams& params);
+
+// Fills x and runs for the pieces near [view_top, view_top + view_h) and near
+// the piece of `cursor`, and empties them elsewhere.
+void shape_near(std::string_view text, std::int32_t view_top, std::int32_t view_h, std::uint64_t cursor,
+                LayoutMeasure& measure, LayoutMemory& memory, std::vector<VisualLine>& lines);
+
+// Fills x and runs of one piece (no-op when already shaped).
+void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
+                 std::vector<VisualLine>& lines, std::size_t index);
+
+// The piece holding position `pos`: the one starting there, else the last one
+// starting before it, else the first; none when there are no lines.
+[[nodiscard]] std::optional<std::size_t> piece_at(const std::vector<VisualLine>& lines, std::uint64_t pos);
+
+}  // namespace editor

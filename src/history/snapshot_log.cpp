@@ -1,0 +1,407 @@
+#include "history/snapshot_log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "base/utf8.h"
+#include "history/log_file.h"
+#include "history/log_format.h"
+#include "i18n/texts.h"
+
+namespace history {
+
+namespace {
+
+namespace fs = std::filesystem;
+using file::LogFile;
+
+constexpr std::size_t kBufferSize = 8192;
+constexpr unsigned long kHandleEof = 38;  // ERROR_HANDLE_EOF
+
+// These texts are Chinese only: they go to standard error, never to the user.
+base::Error failed(std::string_view message, const fs::path& path, const base::Error& os) {
+    return base::make_error(i18n::i18n_format(message, {base::utf8::quoted_path(path)}), os.text());
+}
+
+void print_line(std::string_view prefix, const base::Error& error) {
+    const std::string line = i18n::i18n_format(prefix, {error.text()}) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+class BufferedReader {
+public:
+    BufferedReader(LogFile& file, std::uint64_t file_size) : file_(file), file_size_(file_size) {}
+
+    [[nodiscard]] std::uint64_t position() const { return position_; }
+    [[nodiscard]] std::uint64_t left() const { return file_size_ - std::min(position_, file_size_); }
+
+    // A line up to and including its LF, or the rest of the file; 0 bytes at the end.
+    [[nodiscard]] base::Result<std::size_t> read_line(std::string& line) {
+        line.clear();
+        for (;;) {
+            if (begin_ == end_) {
+                auto filled = fill();
+                if (!filled) return std::move(filled).error();
+                if (!*filled) return line.size();
+            }
+            const char* first = buffer_ + begin_;
+            const char* last = buffer_ + end_;
+            const char* lf = std::find(first, last, '\n');
+            const std::size_t take = static_cast<std::size_t>(lf - first) + (lf != last ? 1 : 0);
+            line.append(first, take);
+            consume(take);
+            if (lf != last) return line.size();
+        }
+    }
+
+    [[nodiscard]] bool read_exact(std::string& out, std::size_t length) {
+        out.clear();
+        while (out.size() < length) {
+            if (begin_ == end_) {
+                auto filled = fill();
+                if (!filled || !*filled) return false;
+            }
+            const std::size_t take = std::min(end_ - begin_, length - out.size());
+            out.append(buffer_ + begin_, take);
+            consume(take);
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool skip(std::uint64_t length) {
+        if (length > left()) return false;
+        if (length <= end_ - begin_) {
+            consume(static_cast<std::size_t>(length));
+            return true;
+        }
+        const std::uint64_t target = position_ + length;
+        if (!file_.seek(target)) return false;
+        begin_ = end_ = 0;
+        position_ = target;
+        return true;
+    }
+
+private:
+    base::Result<bool> fill() {
+        auto got = file_.read(buffer_, kBufferSize);
+        if (!got) return std::move(got).error();
+        begin_ = 0;
+        end_ = *got;
+        return *got != 0;
+    }
+
+    void consume(std::size_t n) {
+        begin_ += n;
+        position_ += n;
+    }
+
+    LogFile& file_;
+    std::uint64_t file_size_;
+    std::uint64_t position_ = 0;
+    char buffer_[kBufferSize];
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+class BufferedWriter {
+public:
+    explicit BufferedWriter(LogFile& file) : file_(file) { buffer_.reserve(kBufferSize); }
+
+    [[nodiscard]] base::Status write(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > kBufferSize) {
+            if (auto st = flush(); !st) return st;
+            if (bytes.size() >= kBufferSize) return file_.write_all(bytes);
+        }
+        buffer_.append(bytes);
+        return {};
+    }
+
+    [[nodiscard]] base::Status flush() {
+        if (buffer_.empty()) return {};
+        auto st = file_.write_all(buffer_);
+        buffer_.clear();
+        return st;
+    }
+
+private:
+    LogFile& file_;
+    std::string buffer_;
+};
+
+enum class Scan { Clean, Damaged, ForeignHeader, ReadFailed };
+
+struct ScanResult {
+    Scan outcome = Scan::Clean;
+    std::vector<SnapshotEntry> entries;
+    bool magic_without_lf = false;
+    std::optional<base::Error> error;
+};
+
+ScanResult scan_log(const fs::path& log) {
+    ScanResult result;
+    auto opened = LogFile::open_for_reading(log);
+    if (!opened) {
+        result.outcome = Scan::ReadFailed;
+        result.error = failed("打开快照库失败：{}", log, opened.error());
+        return result;
+    }
+    LogFile& file = *opened;
+    auto size = file.size();
+    if (!size) {
+        result.outcome = Scan::ReadFailed;
+        result.error = std::move(size).error();
+        return result;
+    }
+    BufferedReader reader(file, *size);
+    std::string line;
+    auto got = reader.read_line(line);
+    if (!got) {
+        result.outcome = Scan::ReadFailed;
+        result.error = std::move(got).error();
+        return result;
+    }
+    if (*got == 0) return result;
+    const bool has_lf = line.back() == '\n';
+    if (std::string_view(line).substr(0, line.size() - (has_lf ? 1 : 0)) != kMagic) {
+        result.outcome = Scan::ForeignHeader;
+        return result;
+    }
+    // A bare "QXHIST1" at the end: appending after it would glue the first
+    // header onto the magic line, so it is healed like a damaged tail.
+    if (!has_lf) result.outcome = Scan::Damaged;
+
+    std::string key;
+    for (;;) {
+        got = reader.read_line(line);
+        if (!got) {
+            result.outcome = Scan::ReadFailed;
+            result.error = std::move(got).error();
+            result.entries.clear();
+            return result;
+        }
+        if (*got == 0) break;
+        const auto header = parse_header_line(line);
+        if (!header || header->key_len > reader.left() ||
+            !reader.read_exact(key, static_cast<std::size_t>(header->key_len)) ||
+            !base::utf8::is_valid(key)) {
+            result.outcome = Scan::Damaged;
+            break;
+        }
+        const std::uint64_t offset = reader.position();
+        if (!reader.skip(header->body_len)) {
+            result.outcome = Scan::Damaged;
+            break;
+        }
+        result.entries.push_back(SnapshotEntry{key, header->time, header->hash, header->body_len, offset});
+    }
+    return result;
+}
+
+// Keeps a log this program cannot read: it goes aside under a free name, so
+// that this run's snapshots start a readable log and nothing is overwritten.
+std::optional<fs::path> move_foreign_log_aside(const fs::path& log, base::Error& error) {
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = log.parent_path() / (n == 1 ? std::string("snapshots.unreadable.log")
+                                                     : "snapshots.unreadable-" + std::to_string(n) + ".log");
+        std::error_code ec;
+        if (fs::exists(aside, ec) || ec) continue;
+        if (auto st = file::move_file(log, aside); !st) {
+            error = st.error();
+            return std::nullopt;
+        }
+        return aside;
+    }
+    error = base::make_error(base::os_error_text(80));  // ERROR_FILE_EXISTS
+    return std::nullopt;
+}
+
+base::Status copy_body(LogFile& from, BufferedWriter& to, const fs::path& log, const SnapshotEntry& entry,
+                       std::uint64_t log_size) {
+    if (auto st = from.seek(entry.offset); !st) return failed("定位快照正文失败：{}", log, st.error());
+    if (entry.offset > log_size || entry.body_len > log_size - entry.offset) {
+        return failed("读取快照正文失败：{}", log, base::make_error(base::os_error_text(kHandleEof)));
+    }
+    char buffer[kBufferSize];
+    std::uint64_t left = entry.body_len;
+    while (left > 0) {
+        auto got = from.read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof buffer)));
+        if (!got) return failed("读取快照正文失败：{}", log, got.error());
+        if (*got == 0) {
+            return failed("读取快照正文失败：{}", log, base::make_error(base::os_error_text(kHandleEof)));
+        }
+        if (auto st = to.write(std::string_view(buffer, *got)); !st) return st;
+        left -= *got;
+    }
+    return {};
+}
+
+}  // namespace
+
+fs::path snapshot_log_path(const fs::path& history_dir) { return history_dir / kLogFileName; }
+
+SnapshotIndex load_snapshot_index(const fs::path& history_dir) {
+    SnapshotIndex index;
+    index.dir = history_dir;
+    const fs::path log = snapshot_log_path(history_dir);
+    std::error_code ec;
+    const fs::file_status status = fs::status(log, ec);
+    if (ec || !fs::is_regular_file(status)) return index;
+
+    ScanResult scan = scan_log(log);
+    switch (scan.outcome) {
+        case Scan::Clean:
+            index.entries = std::move(scan.entries);
+            break;
+        case Scan::ReadFailed:
+            print_line("读取快照库失败（本次不提供历史）：{}", *scan.error);
+            break;
+        case Scan::ForeignHeader: {
+            base::Error cause;
+            if (auto aside = move_foreign_log_aside(log, cause)) {
+                print_line("快照库文件头无效，原文件已改名保留：{}",
+                           base::make_error(base::utf8::quoted_path(*aside)));
+            } else {
+                index.writable = false;
+                print_line("读取快照库失败（本次不提供历史）：{}",
+                           failed("快照库文件头无效：{}", log, cause));
+            }
+            break;
+        }
+        case Scan::Damaged: {
+            auto healed = rewrite_snapshot_log(log, scan.entries);
+            if (healed) {
+                index.entries = std::move(healed).value();
+            } else {
+                index.entries = std::move(scan.entries);
+                print_line("快照库自愈失败（不影响使用）：{}", healed.error());
+            }
+            break;
+        }
+    }
+    return index;
+}
+
+base::Status append_snapshot(SnapshotIndex& index, std::string_view key, std::string_view text, bool forced,
+                             std::int64_t now) {
+    const std::uint64_t hash = fnv1a64(text);
+    if (!should_record(index.entries, key, hash, forced, now)) return {};
+    const fs::path log = snapshot_log_path(index.dir);
+    if (!index.writable)
+        return base::make_error(i18n::i18n_format("快照库文件头无效：{}", {base::utf8::quoted_path(log)}));
+
+    std::error_code ec;
+    fs::create_directories(index.dir, ec);
+    if (ec) {
+        return base::make_error(
+            i18n::i18n_format("创建快照目录失败：{}", {base::utf8::quoted_path(index.dir)}), ec);
+    }
+    {
+        auto opened = LogFile::open_for_append(log);
+        if (!opened) return failed("打开快照库失败：{}", log, opened.error());
+        LogFile& file = *opened;
+        auto size = file.size();
+        const std::uint64_t before = size ? *size : 0;
+        // A failed append is cut back off, so that the next start-up keeps
+        // the snapshots appended after it.
+        const auto undo = [&] {
+            if (size) (void)file.truncate(before);
+        };
+        std::uint64_t length = before;
+        if (length == 0) {
+            if (auto st = file.write_all(kMagicLine); !st) {
+                undo();
+                return failed("写入快照库文件头失败：{}", log, st.error());
+            }
+            length = kMagicLine.size();
+        }
+        const std::string header =
+            format_header_line(RecordHeader{key.size(), now, hash, static_cast<std::uint64_t>(text.size())});
+        for (std::string_view part : {std::string_view(header), key, text}) {
+            if (auto st = file.write_all(part); !st) {
+                undo();
+                return failed("写入快照失败：{}", log, st.error());
+            }
+        }
+        index.entries.push_back(
+            SnapshotEntry{std::string(key), now, hash, text.size(), length + header.size() + key.size()});
+    }
+    if (!needs_compaction(index.entries)) return {};
+    auto rewritten = rewrite_snapshot_log(log, select_kept_entries(index.entries));
+    if (!rewritten) return std::move(rewritten).error();
+    index.entries = std::move(rewritten).value();
+    return {};
+}
+
+base::Result<std::vector<SnapshotEntry>> rewrite_snapshot_log(const fs::path& log,
+                                                              const std::vector<SnapshotEntry>& entries) {
+    fs::path temp = log;
+    temp.replace_extension("rewrite");
+    std::vector<SnapshotEntry> out;
+    out.reserve(entries.size());
+    {
+        auto created = LogFile::create_truncated(temp);
+        if (!created) return failed("创建临时快照库失败：{}", temp, created.error());
+        BufferedWriter writer(*created);
+        if (auto st = writer.write(kMagicLine); !st) return std::move(st).error();
+        std::uint64_t position = kMagicLine.size();
+
+        std::optional<LogFile> old;
+        std::uint64_t old_size = 0;
+        if (!entries.empty()) {
+            auto opened = LogFile::open_for_reading(log);
+            if (!opened) return failed("打开快照库失败：{}", log, opened.error());
+            auto size = opened->size();
+            if (!size) return failed("读取快照正文失败：{}", log, size.error());
+            old_size = *size;
+            old = std::move(opened).value();
+        }
+        for (const SnapshotEntry& entry : entries) {
+            const std::string header =
+                format_header_line(RecordHeader{entry.key.size(), entry.time, entry.hash, entry.body_len});
+            if (auto st = writer.write(header); !st) return std::move(st).error();
+            if (auto st = writer.write(entry.key); !st) return std::move(st).error();
+            if (auto st = copy_body(*old, writer, log, entry, old_size); !st) return std::move(st).error();
+            SnapshotEntry moved = entry;
+            moved.offset = position + header.size() + entry.key.size();
+            position = moved.offset + entry.body_len;
+            out.push_back(std::move(moved));
+        }
+        if (auto st = writer.flush(); !st) return std::move(st).error();
+        // On the disk before it replaces the log, or a power cut could leave
+        // a log of zeros where the history was.
+        if (auto st = created->flush_to_disk(); !st) return std::move(st).error();
+    }
+    if (auto st = file::replace_file(temp, log); !st) return failed("替换快照库失败：{}", log, st.error());
+    return out;
+}
+
+base::Result<std::string> read_snapshot_body(const fs::path& log, std::uint64_t offset,
+                                             std::uint64_t length) {
+    auto opened = LogFile::open_for_reading(log);
+    if (!opened) return failed("打开快照库失败：{}", log, opened.error());
+    LogFile& file = *opened;
+    if (auto st = file.seek(offset); !st) return failed("定位快照正文失败：{}", log, st.error());
+    // No buffer larger than what the file can give.
+    auto size = file.size();
+    if (!size) return failed("读取快照正文失败：{}", log, size.error());
+    if (offset > *size || length > *size - offset) {
+        return failed("读取快照正文失败：{}", log, base::make_error(base::os_error_text(kHandleEof)));
+    }
+    std::string body(static_cast<std::size_t>(length), '\0');
+    std::size_t have = 0;
+    while (have < body.size()) {
+        auto got = file.read(body.data() + have, body.size() - have);
+        if (!got) return failed("读取快照正文失败：{}", log, got.error());
+        if (*got == 0) {
+            return failed("读取快照正文失败：{}", log, base::make_error(base::os_error_text(kHandleEof)));
+        }
+        have += *got;
+    }
+    return utf8_lossy(body);
+}
+
+}  // namespace history

@@ -1,0 +1,60 @@
+#include "storage/assets/note_images.h"
+
+#include <system_error>
+
+#include "base/utf8.h"
+#include "i18n/texts.h"
+#include "storage/assets/disk.h"
+#include "storage/assets/image_location.h"
+#include "storage/assets/image_refs.h"
+#include "storage/assets/path_compare.h"
+#include "storage/assets/recycle_bin.h"
+
+namespace fs = std::filesystem;
+
+namespace storage {
+namespace {
+
+void walk_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out, disk::FolderVisits& visits) {
+    for (const disk::Entry& e : disk::list(folder)) {
+        if (e.folder) {
+            // Links are followed, and one may lead back up the tree: every
+            // folder is walked once.
+            if (!visits.enter(e.path)) continue;
+            walk_subtree_images(e.path, out, visits);
+        } else if (e.path.extension() == L".txt") {
+            collect_doc_images(e.path, out);
+        }
+    }
+}
+
+}  // namespace
+
+bool recycle_image(const fs::path& note_file, const fs::path& section_folder, std::string_view reference) {
+    if (!is_image_name(reference)) return false;
+    const fs::path p = resolve_image_path(note_file, section_folder, reference);
+    if (!disk::is_file(p)) return false;
+    const bool beside_note = is_bare_image_name(reference) && lies_inside(p, folder_of(note_file));
+    if (!beside_note && !lies_inside(p, section_folder / L"assets")) return false;
+    return move_to_recycle_bin(p);
+}
+
+void recycle_doc_images(const fs::path& note_file, const fs::path& section_folder, std::string_view text) {
+    for (const std::string& reference : extract_image_refs(text)) {
+        (void)recycle_image(note_file, section_folder, reference);
+    }
+}
+
+void collect_doc_images(const fs::path& note_file, std::vector<CollectedImage>& out) {
+    const auto text = disk::read_utf8_file(note_file);
+    if (!text) return;
+    for (std::string& reference : extract_image_refs(*text)) out.push_back({note_file, std::move(reference)});
+}
+
+void collect_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out) {
+    disk::FolderVisits visits;
+    (void)visits.enter(folder);
+    walk_subtree_images(folder, out, visits);
+}
+
+}  // namespace storage

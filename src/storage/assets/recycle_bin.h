@@ -1,0 +1,14 @@
+#pragma once
+// Sending a file or folder to the Recycle Bin, deleting it for good only when
+// the shell cannot recycle it.
+
+#include <filesystem>
+
+namespace storage {
+
+// True when the path went to the Recycle Bin or was deleted; false when it
+// does not exist, when the user declined, or when nothing worked. Uses COM
+// on the calling thread, which must have initialised it.
+[[nodiscard]] bool move_to_recycle_bin(const std::filesystem::path& path);
+
+}  // namespace storage
