@@ -25,11 +25,11 @@ int main() {
         sink = sink + dt::to_local({1700000000 + i * 3600LL, 0}).hour;
     });
     const double format = per_call_ns(200000, [&](int i) {
-        sink = sink + static_cast<std::int64_t>(dt::format_rfc3339(dt::at_offset({1700000000 + i, 0}, 28800)).size());
+        sink = sink + static_cast<std::int64_t>(
+                          dt::format_rfc3339(dt::at_offset({1700000000 + i, 0}, 28800)).size());
     });
-    const double parse = per_call_ns(200000, [&](int) {
-        sink = sink + dt::parse_rfc3339("2026-03-05T14:05:09.250+08:00")->second;
-    });
+    const double parse = per_call_ns(
+        200000, [&](int) { sink = sink + dt::parse_rfc3339("2026-03-05T14:05:09.250+08:00")->second; });
     std::printf("to_local: %.0f ns per call\n", local);
     std::printf("format_rfc3339: %.0f ns per call\n", format);
     std::printf("parse_rfc3339: %.0f ns per call\n", parse);
