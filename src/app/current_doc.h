@@ -1,0 +1,34 @@
+#pragma once
+// The current document: saving it, opening another, the start document, the
+// window title, and reloading or switching the storage folder. Failures go
+// to the pending error of the AppState; nothing here shows UI.
+
+#include <filesystem>
+
+#include "app/app_state.h"
+#include "storage/doc_id.h"
+
+namespace app {
+
+// Saves the open document when it is dirty (an emptied diary day loses its
+// file and metadata) and records a history snapshot.
+void save_document(AppState& state);
+// Saves the current document and its scroll line, then makes `id` current.
+// After a failed save the current document stays, with its edits.
+void open_document(AppState& state, const storage::DocId& id);
+// Today's diary day, or the help memo when the diary is hidden.
+void open_start_document(AppState& state);
+void open_document_and_focus(AppState& state, const storage::DocId& id);
+void open_start_document_and_focus(AppState& state);
+void update_window_title(AppState& state);
+// After the open topic got a new name or place: binds the editor to its file again.
+void refresh_open_topic(AppState& state);
+// Saves, then sends images the document no longer references to the Recycle Bin.
+void recycle_unreferenced_images(AppState& state);
+void switch_storage_dir(AppState& state, const std::filesystem::path& folder);
+void reload_storage(AppState& state);
+
+// Stores the line at the top of the view as the open document's scroll line.
+void remember_scroll_line(AppState& state);
+
+}  // namespace app

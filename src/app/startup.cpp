@@ -1,0 +1,50 @@
+#include "app/startup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "i18n/texts.h"
+
+namespace app {
+
+namespace {
+
+std::int32_t truncate_saturating(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+WindowPlacement main_window_placement(std::int32_t sw, std::int32_t sh, std::uint32_t dpi) {
+    const float s = static_cast<float>(std::max<std::uint32_t>(dpi, 96)) / 96.0f;
+    WindowPlacement p;
+    p.width = std::max(640, std::min(sw - 40, truncate_saturating(1100.0f * s)));
+    p.height = std::max(420, std::min(sh - 80, truncate_saturating(760.0f * s)));
+    p.x = std::max(0, (sw - p.width) / 2);
+    p.y = std::max(0, (sh - p.height) / 2);
+    return p;
+}
+
+std::optional<base::Result<storage::DocId>> start_document_from(std::optional<std::string_view> value) {
+    if (!value) return std::nullopt;
+    return storage::parse_doc_id(*value);
+}
+
+base::Error window_creation_error(std::string_view title, unsigned long code) {
+    return base::make_error(
+        i18n::i18n_format("CreateWindowExW({}) 失败：{}", {std::string(title), base::os_error_text(code)}));
+}
+
+std::string storage_missing_text(const std::string& path) {
+    return i18n::i18n_format(i18n::text(i18n::TextId::StorageMissing), {path});
+}
+
+std::string storage_unusable_text(const std::string& path, const base::Error& error) {
+    return i18n::i18n_format(i18n::text(i18n::TextId::StorageUnusable), {path, error});
+}
+
+}  // namespace app

@@ -1,0 +1,232 @@
+#include "app/current_doc.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/datetime.h"
+#include "base/utf8.h"
+#include "history/snapshot_log.h"
+#include "i18n/texts.h"
+#include "storage/diary.h"
+#include "storage/memos.h"
+#include "storage/meta/meta.h"
+#include "support/fixture.h"
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+namespace {
+
+// An AppState on a fresh storage folder and history folder, with no window.
+struct App {
+    TempDir dir;
+    app::AppState state;
+
+    App() {
+        auto opened = storage::open_storage(dir / "notes");
+        EXPECT_TRUE(opened.ok());
+        state.storage = state.diary_store = state.topics_store = state.memos_store = *opened;
+        state.history = history::load_snapshot_index(dir / "history");
+        state.settings.storage_dir = dir / "notes";
+    }
+    fs::path notes(std::string_view relative) const { return dir / ("notes/" + std::string(relative)); }
+    void type(std::string_view text) {
+        editor::insert_text(state.editor, text);
+    }
+    std::size_t snapshots() const { return state.history.entries.size(); }
+};
+
+class Language {
+public:
+    explicit Language(std::uint8_t value) : saved_(i18n::UI_LANGUAGE.load()) { i18n::set_ui_language(value); }
+    ~Language() { i18n::set_ui_language(saved_); }
+
+private:
+    std::uint8_t saved_;
+};
+
+const base::datetime::Date kDay{2024, 5, 1};
+
+}  // namespace
+
+TEST(CurrentDocument, EmptiedDiaryDayLosesFileMetadataAndEmptyDateFolders) {
+    App app;
+    testing_support::write_file(app.notes("diary/2024/05/2024-05-01.txt"), "old text");
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    ASSERT_TRUE(app.state.open_doc.has_value());
+    EXPECT_EQ(app.state.editor.text, "old text");
+    app::remember_scroll_line(app.state);  // gives the day a metadata entry
+    app.state.editor.cursor = 0;
+    app.state.editor.anchor = editor::char_count(app.state.editor);
+    editor::replace_selection(app.state.editor, "", true);
+    ASSERT_TRUE(app.state.editor.text.empty());
+    app::save_document(app.state);
+    EXPECT_FALSE(app.state.pending_error.has_value()) << *app.state.pending_error;
+    EXPECT_FALSE(app.state.editor.dirty);
+    EXPECT_FALSE(testing_support::exists(app.notes("diary/2024/05/2024-05-01.txt")));
+    EXPECT_FALSE(testing_support::exists(app.notes("diary/2024")));
+    EXPECT_FALSE(storage::meta::meta_get(app.state.diary_store, "diary/2024/05/2024-05-01.txt").has_value());
+}
+
+TEST(CurrentDocument, DiaryDayTypedAndDeletedWritesNoFileAndOneEmptySnapshot) {
+    App app;
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    app.type("x");
+    app.state.editor.cursor = 0;
+    app.state.editor.anchor = 1;
+    editor::replace_selection(app.state.editor, "", true);
+    app::save_document(app.state);
+    EXPECT_FALSE(app.state.pending_error.has_value());
+    EXPECT_FALSE(testing_support::exists(app.notes("diary/2024/05/2024-05-01.txt")));
+    ASSERT_EQ(app.snapshots(), 1u);
+    EXPECT_EQ(app.state.history.entries[0].body_len, 0u);
+    EXPECT_EQ(app.state.history.entries[0].key, "diary/2024/05/2024-05-01.txt");
+}
+
+TEST(CurrentDocument, SaveWritesTheFileAndSnapshotAndNoticesOutsideChanges) {
+    App app;
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    app.type("第一行 😀");
+    app::save_document(app.state);
+    const fs::path file = app.notes("diary/2024/05/2024-05-01.txt");
+    EXPECT_EQ(testing_support::read_file(file), "第一行 😀");
+    EXPECT_FALSE(app.state.changed_outside);
+    EXPECT_EQ(app.snapshots(), 1u);
+    EXPECT_TRUE(app.state.last_saved.has_value());
+
+    // Another program writes the file; the next save overwrites it and says so.
+    testing_support::write_file(file, "outside");
+    FILETIME later;
+    GetSystemTimeAsFileTime(&later);
+    reinterpret_cast<ULARGE_INTEGER&>(later).QuadPart += 10'000'000ull * 60;
+    HANDLE h = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SetFileTime(h, nullptr, nullptr, &later);
+    CloseHandle(h);
+    app.type("!");
+    app::save_document(app.state);
+    EXPECT_TRUE(app.state.changed_outside);
+    EXPECT_EQ(testing_support::read_file(file), "第一行 😀!");
+    // Opening any document clears the warning.
+    app::open_document(app.state, storage::DocId::diary({2024, 5, 2}));
+    EXPECT_FALSE(app.state.changed_outside);
+}
+
+TEST(CurrentDocument, MissingMemoKeepsThePreviousDocument) {
+    Language english(1);
+    App app;
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    app::open_document(app.state, storage::DocId::memo("gone"));
+    ASSERT_TRUE(app.state.pending_error.has_value());
+    EXPECT_EQ(*app.state.pending_error, "Failed to open the document: Memo “gone” does not exist");
+    ASSERT_TRUE(app.state.open_doc.has_value());
+    EXPECT_NE(app.state.open_doc->id.as_diary(), nullptr);
+}
+
+TEST(CurrentDocument, FailedSaveNeverLoadsAnotherDocumentOverTheEdits) {
+    Language english(1);
+    App app;
+    testing_support::write_file(app.notes("memos/plan.txt"), "v1");
+    app::open_document(app.state, storage::DocId::memo("plan"));
+    ASSERT_TRUE(app.state.open_doc.has_value());
+    app.type(" edited");
+    // A read-only file cannot be replaced, neither by rename nor directly.
+    ASSERT_TRUE(SetFileAttributesW(app.notes("memos/plan.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    ASSERT_TRUE(app.state.pending_error.has_value());
+    EXPECT_TRUE(app.state.pending_error->starts_with("Failed to save: ")) << *app.state.pending_error;
+    EXPECT_NE(app.state.open_doc->id.as_memo(), nullptr);
+    EXPECT_TRUE(app.state.editor.dirty);
+    EXPECT_EQ(app.state.editor.text, "v1 edited");
+    SetFileAttributesW(app.notes("memos/plan.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(CurrentDocument, HiddenDiaryOpensOrCreatesTheHelpMemo) {
+    {
+        Language chinese(0);
+        App app;
+        app.state.settings.diary_visible = false;
+        app::open_start_document(app.state);
+        ASSERT_TRUE(app.state.open_doc.has_value());
+        EXPECT_EQ(app.state.open_doc->id, storage::DocId::memo("使用帮助"));
+        const std::string body = testing_support::read_file(app.notes("memos/使用帮助.txt"));
+        EXPECT_EQ(body.size(), 2086u);
+        EXPECT_EQ(app.state.editor.text, body);
+    }
+    {
+        Language english(1);
+        App app;
+        app.state.settings.diary_visible = false;
+        testing_support::write_file(app.notes("memos/使用帮助.txt"), "mine");
+        app::open_start_document(app.state);
+        EXPECT_EQ(app.state.open_doc->id, storage::DocId::memo("使用帮助"));
+        EXPECT_FALSE(testing_support::exists(app.notes("memos/Getting started.txt")));
+    }
+    {
+        Language english(1);
+        App app;
+        app.state.settings.diary_visible = false;
+        app::open_start_document(app.state);
+        EXPECT_EQ(testing_support::read_file(app.notes("memos/Getting started.txt")).size(), 2227u);
+    }
+}
+
+TEST(CurrentDocument, TitleNamesTheOpenDocument) {
+    App app;
+    app::update_window_title(app.state);
+    EXPECT_EQ(app.state.window_title, "Velloran");
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    const std::string want = "Velloran | " + base::utf8::from_path(app.notes("diary/2024/05/2024-05-01.txt"));
+    EXPECT_EQ(app.state.window_title, want);
+}
+
+TEST(CurrentDocument, ReopeningAMemoKeepsItsScrollLineAndRecordsTheVisit) {
+    App app;
+    testing_support::write_file(app.notes("memos/notes.txt"), "a\nb\nc");
+    const fs::path file = app.notes("memos/notes.txt");
+    ASSERT_TRUE(storage::meta::memo_meta_put(app.state.memos_store, file, 2, std::nullopt).ok());
+    app::open_document(app.state, storage::DocId::memo("notes"));
+    EXPECT_EQ(app.state.editor.scroll_to_line, 2u);
+    const auto meta = storage::meta::memo_meta(app.state.memos_store, file);
+    ASSERT_TRUE(meta.has_value());
+    EXPECT_EQ(meta->scroll_line, 2u);
+    const auto now = base::datetime::now_local();
+    EXPECT_EQ(meta->time.date, now.date);
+}
+
+TEST(ScrollLine, TopVisibleLineIsTheFirstReachingBelowTheScroll) {
+    std::vector<editor::VisualLine> lines(4);
+    const std::uint32_t numbers[] = {1, 1, 2, 3};  // the first logical line wraps
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i].y = static_cast<std::int32_t>(i) * 20;
+        lines[i].height = 20;
+        lines[i].line_no = numbers[i];
+    }
+    struct Case {
+        std::int32_t scroll_y;
+        std::uint32_t line;
+    } cases[] = {{0, 0}, {19, 0}, {20, 0}, {40, 1}, {59, 1}, {60, 2}, {5000, 2}};
+    for (const auto& c : cases) EXPECT_EQ(app::top_visible_line(lines, c.scroll_y), c.line) << c.scroll_y;
+    EXPECT_EQ(app::top_visible_line({}, 30), 0u);
+}
+
+TEST(ScrollLine, NewDiaryDayWithoutFileStoresNothing) {
+    App app;
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    app::remember_scroll_line(app.state);
+    EXPECT_FALSE(testing_support::exists(app.notes("meta.txt")));
+}
+
+TEST(ScrollLine, LeavingAMemoWithoutEntryStoresItsFileTimeAsLastViewed) {
+    App app;
+    const fs::path file = app.notes("memos/m.txt");
+    testing_support::write_file(file, "x");
+    app.state.open_doc = storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    app::remember_scroll_line(app.state);
+    const auto meta = storage::meta::memo_meta(app.state.memos_store, file);
+    ASSERT_TRUE(meta.has_value());
+    EXPECT_EQ(meta->scroll_line, 0u);
+    EXPECT_EQ(meta->time, storage::meta::file_time_local(file));
+}

@@ -1,0 +1,46 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "i18n/texts.h"
+
+TEST(MainWindowPlacement, CentresAClampedWindow) {
+    struct Case {
+        std::int32_t sw, sh;
+        std::uint32_t dpi;
+        app::WindowPlacement want;
+    } cases[] = {
+        {1366, 768, 96, {133, 40, 1100, 688}},
+        {1920, 1080, 144, {135, 40, 1650, 1000}},
+        {600, 400, 96, {0, 0, 640, 420}},
+        {1366, 768, 72, {133, 40, 1100, 688}},  // below 96 sizes as 96 does
+        {3840, 2160, 192, {820, 320, 2200, 1520}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::main_window_placement(c.sw, c.sh, c.dpi), c.want) << c.sw << "x" << c.sh;
+}
+
+TEST(StartDocument, OpenVariableNamesADocumentOrNothing) {
+    EXPECT_FALSE(app::start_document_from(std::nullopt).has_value());
+    for (const char* ignored : {"diary:2024-02-30", "DIARY:2024-02-03", "notes", ""}) {
+        EXPECT_FALSE(app::start_document_from(ignored).has_value()) << ignored;
+    }
+    const auto day = app::start_document_from("diary:2024-02-03");
+    ASSERT_TRUE(day && day->ok());
+    EXPECT_EQ(day->value(), storage::DocId::diary({2024, 2, 3}));
+    const auto memo = app::start_document_from("memo:");
+    ASSERT_TRUE(memo && memo->ok());
+    EXPECT_EQ(memo->value(), storage::DocId::memo(""));
+    const auto topic = app::start_document_from("topic:a//b");
+    ASSERT_TRUE(topic && topic->ok());
+    EXPECT_EQ(topic->value(), storage::DocId::topic(storage::TopicPath{"a", "", "b"}));
+    // A name that reaches outside its section is a document that does not exist.
+    const auto escape = app::start_document_from("memo:..\\..\\settings");
+    ASSERT_TRUE(escape.has_value());
+    EXPECT_FALSE(escape->ok());
+}
+
+TEST(StartupTexts, WindowCreationErrorIsChineseWithTheSystemText) {
+    const std::string text = app::window_creation_error("Velloran", 5).text();
+    EXPECT_TRUE(text.starts_with("CreateWindowExW(Velloran) 失败：")) << text;
+    EXPECT_NE(text.find("(os error 5)"), std::string::npos);
+}
