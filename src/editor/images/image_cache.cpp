@@ -93,6 +93,8 @@ void evict_images(ImageCache& cache) {
     }
 }
 
+std::shared_ptr<ImageCache> make_image_cache() { return std::make_shared<ImageCache>(); }
+
 void clear_image_cache(ImageCache& cache) {
     cache.entries.clear();
     cache.bytes = 0;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editor/images/image_cache_fwd.h"
 #include "editor/layout/layout_measure.h"
 #include "platform/gdi/bitmap.h"
 
