@@ -5,6 +5,7 @@
 #include "base/utf8.h"
 #include "editor/imageline/image_line.h"
 #include "editor/undo.h"
+#include "storage/assets/image_refs.h"
 
 namespace editor {
 
@@ -86,7 +87,7 @@ void load_text(EditorState& state, std::string content) {
     state.scroll_x = state.scroll_y = 0;
     state.resize_preview.reset();
     if (state.image_cache) clear_image_cache(*state.image_cache);
-    state.image_refs = image_refs_of(state.text);
+    state.image_refs = storage::extract_image_refs(state.text);
     state.index.known_refs = {state.image_refs.begin(), state.image_refs.end()};
     state.find_query.clear();
     state.replacement.clear();

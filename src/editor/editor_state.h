@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,12 +47,17 @@ struct ResizePreview {
 
 inline constexpr std::size_t kUndoLimit = 200;
 
+struct RefHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // What the editor keeps beside the text so that an edit costs about the size
 // of the edit, not of the document. Updated by the write paths only.
 struct TextIndex {
     PositionCache positions;
     ImageRefIndex refs;
-    std::unordered_set<std::string> known_refs;  // the contents of `image_refs`
+    std::unordered_set<std::string, RefHash, std::equal_to<>> known_refs;  // the contents of `image_refs`
 };
 
 struct EditorState;

@@ -146,4 +146,18 @@ base::Status copy_image_file(const std::filesystem::path& from, const std::files
                             ec);
 }
 
+base::Status insert_image_file(EditorState& state, const std::filesystem::path& chosen,
+                               const storage::ImageLocation& location, const NaturalSizeReader& natural_size,
+                               float width_limit) {
+    auto extension = chosen_image_extension(chosen);
+    if (!extension) return std::move(extension).error();
+    if (auto made = storage::ensure_image_dir(location.folder); !made) return std::move(made).error();
+    const std::string name = storage::unique_image_name(location.folder, *extension);
+    const std::filesystem::path target = location.folder / base::utf8::to_path(name);
+    if (auto copied = copy_image_file(chosen, target); !copied) return std::move(copied).error();
+    const auto size = natural_size ? natural_size(target) : std::nullopt;
+    insert_image_line(state, location.prefix + name, size, width_limit);
+    return {};
+}
+
 }  // namespace editor

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "base/datetime.h"
 #include "base/error.h"
 #include "editor/editor_state.h"
+#include "storage/assets/image_location.h"
 
 namespace editor {
 
@@ -36,5 +38,15 @@ void insert_image_line(EditorState& state, std::string_view reference,
 [[nodiscard]] base::Result<std::string> chosen_image_extension(const std::filesystem::path& chosen);
 // Copies a chosen image to its place beside the notes (no temporary file).
 [[nodiscard]] base::Status copy_image_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+using NaturalSizeReader =
+    std::function<std::optional<std::pair<std::uint32_t, std::uint32_t>>(const std::filesystem::path&)>;
+// The insert-image command after the user chose a file: checks its format,
+// copies it into the location under a fresh name, reads the copy's size and
+// inserts its image line. On an error nothing is inserted; the command shows
+// it inside its own message.
+[[nodiscard]] base::Status insert_image_file(EditorState& state, const std::filesystem::path& chosen,
+                                             const storage::ImageLocation& location,
+                                             const NaturalSizeReader& natural_size, float width_limit);
 
 }  // namespace editor
