@@ -132,15 +132,17 @@ TEST(CurrentDocument, FailedSaveNeverLoadsAnotherDocumentOverTheEdits) {
     app::open_document(app.state, storage::DocId::memo("plan"));
     ASSERT_TRUE(app.state.open_doc.has_value());
     app.type(" edited");
-    // A read-only file cannot be replaced, neither by rename nor directly.
-    ASSERT_TRUE(SetFileAttributesW(app.notes("memos/plan.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    // A file another program holds open without sharing can be neither replaced nor written.
+    HANDLE held = CreateFileW(app.notes("memos/plan.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     app::open_document(app.state, storage::DocId::diary(kDay));
+    CloseHandle(held);
     ASSERT_TRUE(app.state.pending_error.has_value());
     EXPECT_TRUE(app.state.pending_error->starts_with("Failed to save: ")) << *app.state.pending_error;
     EXPECT_NE(app.state.open_doc->id.as_memo(), nullptr);
     EXPECT_TRUE(app.state.editor.dirty);
     EXPECT_EQ(app.state.editor.text, "v1 edited");
-    SetFileAttributesW(app.notes("memos/plan.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(testing_support::read_file(app.notes("memos/plan.txt")), "v1");
 }
 
 TEST(CurrentDocument, HiddenDiaryOpensOrCreatesTheHelpMemo) {

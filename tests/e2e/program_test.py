@@ -1,0 +1,270 @@
+"""The real program under Wine, driven with xdotool: typing, autosave,
+closing, start documents and what each leaves on disk."""
+
+import datetime
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
+import driver  # noqa: E402
+
+
+def fnv1a64(data):
+    h = 0xCBF29CE484222325
+    for b in data:
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def win_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+class Program:
+    """One run of velloran.exe on a storage folder and an application-data folder of its own."""
+
+    def __init__(self, args, root, env=None, settings=None):
+        self.args = args
+        self.root = root
+        self.home = os.path.join(root, "notes")
+        self.appdata = os.path.join(root, "appdata")
+        os.makedirs(self.appdata, exist_ok=True)
+        if settings is not None:
+            os.makedirs(os.path.join(self.appdata, "Velloran"), exist_ok=True)
+            with open(os.path.join(self.appdata, "Velloran", "settings.toml"), "w", encoding="utf-8") as f:
+                f.write(settings)
+        self.display = driver.read_display(args.display_file)
+        self.env = dict(os.environ, DISPLAY=self.display, LC_ALL="C.UTF-8", TZ="UTC",
+                        VELLORAN_HOME=win_path(self.home), VELLORAN_APPDATA=win_path(self.appdata))
+        self.env.update(env or {})
+        self.proc = subprocess.Popen([args.wine_run, args.exe], stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env)
+        self.stderr = b""
+        self._err = threading.Thread(target=self._read_stderr, daemon=True)
+        self._err.start()
+
+    def _read_stderr(self):
+        self.stderr = self.proc.stderr.read()
+
+    def xdotool(self, *argv):
+        r = subprocess.run(["xdotool", *argv], env=self.env, capture_output=True, timeout=30)
+        return r.returncode, r.stdout.decode("utf-8", "replace")
+
+    def window(self, pattern="^Velloran"):
+        def search():
+            code, out = self.xdotool("search", "--onlyvisible", "--name", pattern)
+            ids = out.split()
+            return int(ids[-1]) if code == 0 and ids else None
+        return driver.poll(f"a window named {pattern}", search, timeout=60)
+
+    def title(self, window):
+        return self.xdotool("getwindowname", str(window))[1].strip()
+
+    def focus(self, window):
+        self.xdotool("windowfocus", "--sync", str(window))
+        self.xdotool("key", "shift")
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "40", text)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "40", *keys)
+
+    def close(self, window):
+        driver.Xlib(self.display).send_delete_window(window)
+
+    def wait_exit(self, timeout=60):
+        try:
+            code = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise driver.Failure("the program did not exit")
+        self._err.join(5)
+        return code
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(10)
+
+    def note(self, relative):
+        return os.path.join(self.home, *relative.split("/"))
+
+    def read(self, relative):
+        with open(self.note(relative), "rb") as f:
+            return f.read()
+
+    def log(self):
+        path = os.path.join(self.appdata, "Velloran", "history", "snapshots.log")
+        with open(path, "rb") as f:
+            return f.read()
+
+
+def today_key():
+    d = datetime.datetime.now(datetime.timezone.utc).date()
+    return f"diary/{d:%Y}/{d:%m}/{d:%Y-%m-%d}.txt"
+
+
+def expect(condition, message):
+    if not condition:
+        raise driver.Failure(message)
+
+
+def with_program(args, case, **kwargs):
+    with tempfile.TemporaryDirectory() as root:
+        p = Program(args, root, **kwargs)
+        try:
+            case(p)
+        finally:
+            p.kill()
+
+
+def typing_autosaves_the_day_and_records_one_snapshot(args):
+    def case(p):
+        w = p.window()
+        p.focus(w)
+        p.type("Hello 日记")
+        key = today_key()
+        body = "Hello 日记".encode()
+        driver.poll("the autosave", lambda: os.path.exists(p.note(key)) and p.read(key) == body, timeout=30)
+        log = driver.poll("the snapshot", lambda: len(p.log()) > 8 and p.log(), timeout=10)
+        m = re.fullmatch(rb"QXHIST1\nH (\d+) (\d+) ([0-9a-f]{16}) (\d+)\n(.*)", log, re.S)
+        expect(m is not None, f"snapshot log {log!r}")
+        expect(int(m.group(1)) == len(key), "key length")
+        expect(abs(int(m.group(2)) - time.time()) < 120, "snapshot time")
+        expect(m.group(3) == f"{fnv1a64(body):016x}".encode(), "hash")
+        expect(int(m.group(4)) == len(body), "body length")
+        expect(m.group(5) == key.encode() + body, f"record {m.group(5)!r}")
+        p.close(w)
+        expect(p.wait_exit() == 0, "exit code")
+    with_program(args, case)
+
+
+def closing_saves_at_once_and_records_the_scroll_line(args):
+    def case(p):
+        w = p.window()
+        p.focus(w)
+        p.type("one")
+        p.key("Return")
+        p.type("two")
+        p.close(w)  # well before the autosave delay
+        expect(p.wait_exit() == 0, "exit code")
+        expect(p.read(today_key()) == b"one\ntwo", f"saved {p.read(today_key())!r}")
+        meta = p.read("meta.txt").decode()
+        expect(f"[\"{today_key()}\"]" in meta or today_key() in meta, f"meta.txt {meta!r}")
+        expect("scroll_line = 0" in meta, f"meta.txt {meta!r}")
+    with_program(args, case)
+
+
+def an_emptied_day_loses_its_file_and_metadata(args):
+    def case(p):
+        key = today_key()
+        os.makedirs(os.path.dirname(p.note(key)), exist_ok=True)
+        with open(p.note(key), "wb") as f:
+            f.write(b"old")
+        w = p.window()
+        p.focus(w)
+        p.key("ctrl+a", "BackSpace")
+        driver.poll("the day's file to go", lambda: not os.path.exists(p.note(key)), timeout=30)
+        p.close(w)
+        expect(p.wait_exit() == 0, "exit code")
+        expect(not os.path.exists(p.note(key)), "the file came back")
+        meta = p.read("meta.txt").decode() if os.path.exists(p.note("meta.txt")) else ""
+        expect(key not in meta, f"meta.txt still names the day: {meta!r}")
+    with_program(args, case)
+
+
+def open_variable_opens_memos_and_topics_and_ignores_malformed_values(args):
+    cases = [
+        ("memo:plan", "memos/plan.txt"),
+        ("topic:工作/周报", "topics/工作/周报.txt"),
+        ("DIARY:2024-01-01", None),
+        ("diary:2024-02-30", None),
+    ]
+    for value, relative in cases:
+        def case(p, value=value, relative=relative):
+            for name in ("memos/plan.txt", "topics/工作.txt", "topics/工作/周报.txt"):
+                os.makedirs(os.path.dirname(p.note(name)), exist_ok=True)
+                with open(p.note(name), "wb") as f:
+                    f.write(b"text")
+            w = p.window()
+            want = relative or today_key()
+            tail = "\\".join(want.split("/"))
+            driver.poll(f"the title of {value}", lambda: p.title(w).endswith(tail), timeout=30)
+            p.close(w)
+            expect(p.wait_exit() == 0, "exit code")
+        with_program(args, case, env={"VELLORAN_OPEN": value})
+
+
+def a_missing_memo_shows_the_error_box(args):
+    def case(p):
+        box = p.window("^Error$")
+        expect(box is not None, "no Error box")
+        p.focus(box)
+        p.key("Return")
+        w = p.window("^Velloran")
+        p.close(w)
+        expect(p.wait_exit() == 0, "exit code")
+    with_program(args, case, env={"VELLORAN_OPEN": "memo:gone"}, settings='language = "en"\n')
+
+
+def a_flat_diary_file_is_tidied_at_start(args):
+    def case(p):
+        os.makedirs(p.note("diary"), exist_ok=True)
+        with open(p.note("diary/2023-04-05.txt"), "wb") as f:
+            f.write(b"spring")
+        w = p.window()
+        p.close(w)
+        expect(p.wait_exit() == 0, "exit code")
+        expect(p.read("diary/2023/04/2023-04-05.txt") == b"spring", "the day did not move")
+        err = p.stderr.decode("utf-8", "replace")
+        expect(re.search(r"(?m)^.*1.*$", err) is not None and "tidy" in err.lower() or "整理" in err,
+               f"no summary line on stderr: {err!r}")
+    with_program(args, case)
+
+
+def the_help_memo_opens_when_the_diary_is_hidden(args):
+    def case(p):
+        w = p.window()
+        driver.poll("the help memo title", lambda: p.title(w).endswith("使用帮助.txt"), timeout=30)
+        expect(len(p.read("memos/使用帮助.txt")) == 2086, "help text")
+        p.close(w)
+        expect(p.wait_exit() == 0, "exit code")
+    with_program(args, case, settings="diary_visible = false\n")
+
+
+def screenshot_of_marked_up_text(args):
+    def case(p):
+        key = today_key()
+        os.makedirs(os.path.dirname(p.note(key)), exist_ok=True)
+        with open(p.note(key), "wb") as f:
+            f.write("# 标题 Heading\n\n正文 with **bold** and *italic* 文字。\n\n```\ncode 代码\n```\n".encode())
+        w = p.window()
+        p.focus(w)
+        time.sleep(1)
+        if args.shots:
+            os.makedirs(args.shots, exist_ok=True)
+            subprocess.run(["import", "-window", "root", os.path.join(args.shots, "program.png")],
+                           env=p.env, check=True, timeout=30)
+        p.close(w)
+        expect(p.wait_exit() == 0, "exit code")
+    with_program(args, case)
+
+
+if __name__ == "__main__":
+    driver.run_cases([
+        ("typing autosaves the day and records one snapshot", typing_autosaves_the_day_and_records_one_snapshot),
+        ("closing saves at once and records the scroll line", closing_saves_at_once_and_records_the_scroll_line),
+        ("an emptied day loses its file and metadata", an_emptied_day_loses_its_file_and_metadata),
+        ("VELLORAN_OPEN opens memos and topics, ignores malformed values",
+         open_variable_opens_memos_and_topics_and_ignores_malformed_values),
+        ("a missing memo shows the Error box", a_missing_memo_shows_the_error_box),
+        ("a flat diary file is tidied at start", a_flat_diary_file_is_tidied_at_start),
+        ("the help memo opens when the diary is hidden", the_help_memo_opens_when_the_diary_is_hidden),
+        ("screenshot of marked-up text", screenshot_of_marked_up_text),
+    ])
