@@ -5,6 +5,7 @@
 
 #include "app/current_doc.h"
 #include "editor/fonts/font_set.h"
+#include "editor/images/image_cache.h"
 #include "platform/dialog/kit.h"
 #include "platform/window.h"
 #include "storage/tidy/tidy.h"
@@ -124,6 +125,10 @@ LRESULT on_paint(HWND window) {
     {
         const platform::gdi::PaintDc paint(window);
         if (state == nullptr) return 0;
+        // Finished decodes repaint this window.
+        if (state->editor.image_cache && state->editor.image_cache->hwnd == nullptr) {
+            state->editor.image_cache->hwnd = window;
+        }
         RECT client{};
         GetClientRect(window, &client);
         const std::int32_t w = client.right - client.left;

@@ -13,6 +13,7 @@
 #include "base/utf8.h"
 #include "editor/editor_state.h"
 #include "editor/fonts/font_set.h"
+#include "editor/images/image_cache.h"
 #include "editor/layout/layout_lines.h"
 #include "editor/undo.h"
 #include "platform/clipboard/text.h"
@@ -310,6 +311,114 @@ TEST_F(MainWindow, PaintShowsSelectionMissingImagesAndScrollbars) {
     // The caret's box is recorded even while the window has no focus.
     EXPECT_GT(state_->caret_box.bottom, state_->caret_box.top);
     EXPECT_EQ(state_->caret_box.right - state_->caret_box.left, 2);
+}
+
+TEST_F(MainWindow, GutterFitsTheNumberOfLines) {
+    state_->settings.line_numbers = true;
+    const ui::Rect r{0, 0, 500, 400};
+    const std::int32_t two = state_->measurer.text_width(state_->fonts.small_normal, "88");
+    const std::int32_t three = state_->measurer.text_width(state_->fonts.small_normal, "888");
+    ASSERT_GT(three, two);
+    EXPECT_EQ(ui::text_layout_params(*state_, r, 8).gutter, two + 12);
+    editor().text = std::string(98, '\n');  // 99 lines
+    EXPECT_EQ(ui::text_layout_params(*state_, r, 9).gutter, two + 13);
+    editor().text = std::string(99, '\n');  // 100 lines
+    const editor::TextLayoutParams p = ui::text_layout_params(*state_, r, 8);
+    EXPECT_EQ(p.gutter, three + 12);
+    EXPECT_EQ(p.view_w, 500);
+    EXPECT_EQ(p.view_h, 400);
+    EXPECT_EQ(p.line_height, state_->fonts.line_height);
+    state_->settings.line_numbers = false;
+    EXPECT_EQ(ui::text_layout_params(*state_, r, 8).gutter, 0);
+}
+
+// A 4 × 2 bottom-up 24-bit BMP of one colour.
+std::string bmp_file(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const std::uint32_t row = 12;  // 4 pixels × 3 bytes, already a multiple of 4
+    const std::uint32_t pixels = row * 2;
+    std::string out;
+    const auto u16 = [&](std::uint32_t v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    const auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    out += "BM";
+    u32(54 + pixels);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(4);
+    u32(2);
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(pixels);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        out += char(b);
+        out += char(g);
+        out += char(r);
+    }
+    return out;
+}
+
+TEST_F(MainWindow, AnImageLineShowsItsDecodedBitmap) {
+    testing_support::TempDir dir;
+    const std::filesystem::path note = dir.path() / "memos" / "n.txt";
+    testing_support::write_file(dir.path() / "memos" / "red.bmp", bmp_file(0xE0, 0x10, 0x20));
+    editor::bind_document(editor(), note, dir.path() / "memos");
+    load("x\n![](red.bmp){40,20}\n", 0);
+    const editor::VisualLine& image = editor().lines.at(1);
+    ASSERT_TRUE(image.image);
+    ASSERT_EQ(image.image->display_width, 40);
+    ASSERT_EQ(image.image->display_height, 20);
+    const ui::Rect t = ui::text_rect(ui::layout_metrics(*state_), ui::client_rect(window_));
+    const std::int32_t pad = editor().laid_line_height / 2 >= 5 ? editor().laid_line_height / 2 : 4;
+    const int x = t.left + editor().text_left + 20;
+    const int y = t.top + image.y + pad + 10;
+    RECT client{};
+    GetClientRect(window_, &client);
+    COLORREF seen = 0;
+    // The decode runs on its own thread; a later paint takes the bitmap in.
+    for (int i = 0; i < 100 && seen != RGB(0xE0, 0x10, 0x20); ++i) {
+        Sleep(20);
+        const Painted painted(*state_, client.right, client.bottom);
+        seen = painted.at(x, y);
+    }
+    EXPECT_EQ(seen, RGB(0xE0, 0x10, 0x20));
+    const editor::ImageCache& cache = *editor().image_cache;
+    ASSERT_EQ(cache.entries.size(), 1u);
+    const editor::CachedImage& entry = cache.entries.begin()->second;
+    EXPECT_EQ(entry.decoded_w, 40u);
+    EXPECT_EQ(entry.decoded_h, 20u);
+    EXPECT_EQ(cache.bytes, 40u * 20u * 4u);
+
+    // The image under the point, with its grab handle at 96 DPI.
+    const auto hit = ui::image_at_point(*state_, x, y);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->path, "red.bmp");
+    EXPECT_EQ(hit->line_pos, image.start_char);
+    const int left = t.left + editor().text_left;
+    const int top = t.top + image.y + pad;
+    EXPECT_EQ(hit->image_rect.left, left);
+    EXPECT_EQ(hit->image_rect.top, top);
+    EXPECT_EQ(hit->image_rect.right, left + 40);
+    EXPECT_EQ(hit->image_rect.bottom, top + 20);
+    EXPECT_EQ(hit->handle_rect.left, left + 40 - 22);
+    EXPECT_EQ(hit->handle_rect.top, top + 20 - 22);
+    EXPECT_FALSE(ui::image_at_point(*state_, left + 40, y).has_value());  // right edge is outside
+    EXPECT_FALSE(ui::image_at_point(*state_, x, top - 1).has_value());
+    // Scrolled so that the image starts 5 pixels above the text rectangle:
+    // the part inside is hit, the part outside is not.
+    editor().scroll_y = image.y + pad + 5;
+    EXPECT_TRUE(ui::image_at_point(*state_, x, t.top + 2).has_value());
+    EXPECT_FALSE(ui::image_at_point(*state_, x, t.top - 1).has_value());
 }
 
 TEST_F(MainWindow, MinimumTrackSizeFollowsTheFontDpi) {
