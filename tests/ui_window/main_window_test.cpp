@@ -507,4 +507,66 @@ TEST_F(MainWindow, CloseSavesAndDestroysWhenTheSaveWorks) {
     EXPECT_FALSE(state_->caret_timer_on);
 }
 
+editor::Clock::time_point g_now{};
+editor::Clock::time_point fake_now() { return g_now; }
+
+TEST_F(MainWindow, AutosaveWaitsForTwoQuietSecondsThenStopsItsTimer) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "memos");
+    state_->storage.root = state_->memos_store.root = state_->diary_store.root = dir.path();
+    state_->storage.meta = std::make_shared<storage::meta::MetaStore>();
+    state_->memos_store.meta = state_->diary_store.meta = state_->storage.meta;
+    const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
+    testing_support::write_file(memo, "");
+    state_->open_doc =
+        storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+    g_now = editor::Clock::now();
+    editor().clock = &fake_now;
+    load("", 0);
+    type(u'字');
+    ASSERT_TRUE(state_->autosave_timer_on);
+
+    g_now += std::chrono::seconds(2);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_TRUE(editor().dirty);
+    EXPECT_EQ(testing_support::read_file(memo), "");
+    EXPECT_TRUE(state_->autosave_timer_on);
+
+    g_now += std::chrono::milliseconds(1);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_FALSE(editor().dirty);
+    EXPECT_EQ(testing_support::read_file(memo), "字");
+    EXPECT_FALSE(state_->autosave_timer_on);
+}
+
+TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
+    testing_support::TempDir dir;
+    const std::filesystem::path blocker = dir.path() / "not-a-folder";
+    testing_support::write_file(blocker, "x");
+    state_->storage.root = state_->memos_store.root = state_->diary_store.root = blocker;
+    state_->open_doc =
+        storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+    g_now = editor::Clock::now();
+    editor().clock = &fake_now;
+    load("", 0);
+    type(u'a');
+    g_now += std::chrono::seconds(3);
+
+    // While an error box is open the tick neither saves nor opens another box.
+    state_->error_box_open = true;
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_EQ(FindWindowW(platform::dialog::kMessageBoxClass, nullptr), nullptr);
+    state_->error_box_open = false;
+
+    close_box_soon(window_);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_EQ(g_box_text.rfind("Failed to save", 0), 0u) << g_box_text;
+    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_TRUE(editor().dirty);
+    EXPECT_TRUE(state_->autosave_timer_on);  // the next tick tries again
+}
+
 }  // namespace
