@@ -1,0 +1,12 @@
+velloran_test_case(ui_window ${exe})
+
+# The real program's main window, driven from Linux with xdotool.
+if(TARGET velloran)
+  find_program(VELLORAN_PYTHON3 python3 REQUIRED)
+  add_test(NAME ui_window_gui
+           COMMAND "${VELLORAN_PYTHON3}" "${CMAKE_CURRENT_LIST_DIR}/window_gui_test.py"
+                   --exe "$<TARGET_FILE:velloran>"
+                   --wine-run "${CMAKE_BINARY_DIR}/wine/wine-run.sh"
+                   --display-file "${VELLORAN_WINEHOME}/display")
+  set_tests_properties(ui_window_gui PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK x_display TIMEOUT 600)
+endif()
