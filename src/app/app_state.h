@@ -85,6 +85,9 @@ struct AppState {
     bool close_save_failed = false;
     // A pending-error box is open; later errors wait until it is closed.
     bool error_box_open = false;
+    // The edit time of the text whose failed save was last shown: the
+    // autosave retries it silently until the text changes again.
+    std::optional<editor::Clock::time_point> save_failure_shown_for;
 };
 
 // The state attached to the main window, null before `main` attaches it.

@@ -37,12 +37,15 @@ void update_timers(app::AppState& state) {
     }
 }
 
+bool save_failed(const app::AppState& state) { return state.editor.dirty && state.pending_error.has_value(); }
+
 void show_pending_error(app::AppState& state) {
     // Timer 1 keeps ticking inside the box's loop: a later failure waits for
     // this box instead of stacking another one on top.
     if (state.error_box_open || !state.pending_error) return;
     const std::string text = std::move(*state.pending_error);
     state.pending_error.reset();
+    if (state.editor.dirty) state.save_failure_shown_for = state.editor.last_modified;
     state.error_box_open = true;
     platform::dialog::message_dialog(state.fonts.dpi, state.hwnd, i18n::pick("Error", "出错了"), text);
     state.error_box_open = false;
@@ -70,6 +73,10 @@ void on_autosave_tick(app::AppState& state) {
     if (!state.error_box_open && state.editor.dirty &&
         autosave_due(state.editor.clock() - state.editor.last_modified)) {
         app::save_document(state);
+        if (save_failed(state) && state.save_failure_shown_for == state.editor.last_modified) {
+            // Already reported for this text; the next tick tries again.
+            state.pending_error.reset();
+        }
     }
     show_pending_error(state);
     if (was_dirty && !state.editor.dirty) InvalidateRect(state.hwnd, nullptr, FALSE);

@@ -149,7 +149,7 @@ LRESULT on_paint(HWND window) {
 bool save_for_close(app::AppState& state) {
     if (!state.close_save_failed) {
         app::save_document(state);
-        if (state.editor.dirty && state.pending_error) {
+        if (save_failed(state)) {
             // The edits are still only in the editor: say so and stay open.
             state.close_save_failed = true;
             show_pending_error(state);

@@ -567,6 +567,20 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     EXPECT_FALSE(state_->pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
     EXPECT_TRUE(state_->autosave_timer_on);  // the next tick tries again
+
+    // Later failures of the same text are retried without another box.
+    close_box_soon(window_);
+    g_now += std::chrono::seconds(1);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_TRUE(g_box_text.empty()) << g_box_text;
+    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_TRUE(editor().dirty);
+    // A new edit that fails to save is reported again.
+    type(u'b');
+    g_now += std::chrono::seconds(3);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_EQ(g_box_text.rfind("Failed to save", 0), 0u) << g_box_text;
+    KillTimer(window_, 77);
 }
 
 }  // namespace
