@@ -399,6 +399,23 @@ TEST_F(MainWindow, AnImageLineShowsItsDecodedBitmap) {
     EXPECT_EQ(entry.decoded_h, 20u);
     EXPECT_EQ(cache.bytes, 40u * 20u * 4u);
 
+    // The resize corner: a grey square, blue while the mouse is over the image.
+    const int corner_x = t.left + editor().text_left + 40 - 2;
+    const int corner_y = t.top + image.y + pad + 20 - 2;
+    {
+        const Painted idle(*state_, client.right, client.bottom);
+        EXPECT_EQ(idle.at(corner_x, corner_y), RGB(0x80, 0x80, 0x80));
+    }
+    state_->mouse_inside = true;
+    state_->mouse_x = x;
+    state_->mouse_y = y;
+    {
+        const Painted hovered(*state_, client.right, client.bottom);
+        EXPECT_EQ(hovered.at(corner_x, corner_y), RGB(0x00, 0x00, 0xFF));
+        EXPECT_EQ(hovered.at(t.left + editor().text_left, y), RGB(0x80, 0x80, 0x80));  // the frame
+    }
+    state_->mouse_inside = false;
+
     // The image under the point, with its grab handle at 96 DPI.
     const auto hit = ui::image_at_point(*state_, x, y);
     ASSERT_TRUE(hit.has_value());

@@ -75,7 +75,7 @@ void draw_line_pen(HDC dc, COLORREF color, POINT from, POINT to) {
 }
 
 void draw_image_marks(HDC dc, const RECT& r, bool active, std::int32_t line_height) {
-    const float unit = static_cast<float>(line_height / 22);
+    const float unit = static_cast<float>(line_height) / 22.0f;
     const auto corner = static_cast<std::int32_t>(std::max(unit * 14.0f, 10.0f));
     const auto square = static_cast<std::int32_t>(std::max(unit * 12.0f, 8.0f));
     if (active) frame(dc, r, paint_color::grey);
