@@ -110,6 +110,7 @@ std::error_code create_folders(const std::filesystem::path& path) {
 }
 
 bool is_not_found(const std::error_code& error) {
+    if (error == std::errc::no_such_file_or_directory) return true;
     if (error.category() != std::system_category()) return false;
     switch (error.value()) {
         case ERROR_FILE_NOT_FOUND:
