@@ -156,8 +156,7 @@ def closing_saves_at_once_and_records_the_scroll_line(args):
         expect(p.wait_exit() == 0, "exit code")
         expect(p.read(today_key()) == b"one\ntwo", f"saved {p.read(today_key())!r}")
         meta = p.read("meta.txt").decode()
-        expect(f"[\"{today_key()}\"]" in meta or today_key() in meta, f"meta.txt {meta!r}")
-        expect("scroll_line = 0" in meta, f"meta.txt {meta!r}")
+        expect(meta == f'schema = 2\n\n["{today_key()}"]\nscroll_line = 0\n', f"meta.txt {meta!r}")
     with_program(args, case)
 
 
@@ -222,9 +221,10 @@ def a_flat_diary_file_is_tidied_at_start(args):
         p.close(w)
         expect(p.wait_exit() == 0, "exit code")
         expect(p.read("diary/2023/04/2023-04-05.txt") == b"spring", "the day did not move")
-        err = p.stderr.decode("utf-8", "replace")
-        expect(re.search(r"(?m)^.*1.*$", err) is not None and "tidy" in err.lower() or "整理" in err,
-               f"no summary line on stderr: {err!r}")
+        err = p.stderr.decode("utf-8", "replace").replace("\r\n", "\n")
+        line = ("已按年/月整理日记 1 篇、按年/季度整理已关闭事务 0 个，旧版元数据 0 份已并入统一文件，"
+                "0 处「已关闭」目录已更名为 Closed\n")
+        expect(line in err, f"no summary line on stderr: {err!r}")
     with_program(args, case)
 
 
