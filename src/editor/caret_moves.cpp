@@ -239,7 +239,7 @@ void page_move(EditorState& state, bool up, bool extend) {
 void leave_image_line(EditorState& state) {
     const auto i = visual_line_at(state.lines, state.cursor);
     if (!i || !state.lines[*i].image) return;
-    state.cursor = state.anchor = after_line(state, *i);
+    state.cursor = state.anchor = std::min(after_line(state, *i), char_count(state));
 }
 
 }  // namespace editor

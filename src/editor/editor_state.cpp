@@ -117,9 +117,11 @@ std::string selected_text(const EditorState& state) {
 
 void replace_selection(EditorState& state, std::string_view s, bool force_step) {
     if (!has_selection(state)) return;
-    const std::uint64_t n = char_count(state);
-    const std::uint64_t a = std::min({state.cursor, state.anchor, n});
+    Positions text = positions(state);
+    const std::uint64_t n = text.count();
+    std::uint64_t a = std::min({state.cursor, state.anchor, n});
     const std::uint64_t b = std::min(std::max(state.cursor, state.anchor), n);
+    if (text.inside_cr_lf(a)) --a;  // a selection from between CR and LF takes the CR too
     commit_replace(state, a, b, s, a + count_chars(s), force_step);
 }
 
