@@ -83,9 +83,8 @@ int main() {
               editor::insert_text(s, i % 3 == 0 ? "字" : "a");
           }));
     print("Backspace", measure(state, 1000, [](editor::EditorState& s, int) { editor::delete_backward(s); }));
-    print("Enter (forced step)", measure(state, 200, [](editor::EditorState& s, int) {
-              editor::insert_newline(s, false, true);
-          }));
+    print("Enter (forced step)",
+          measure(state, 200, [](editor::EditorState& s, int) { editor::insert_newline(s, false, true); }));
     print("type at the start", measure(state, 500, [](editor::EditorState& s, int) {
               s.cursor = s.anchor = 3;
               editor::insert_text(s, "x");

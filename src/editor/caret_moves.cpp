@@ -74,7 +74,8 @@ std::int32_t x_of(const VisualLine& line, std::uint64_t p) {
 // The character boundary of a line nearest to the view x; ties go left.
 std::uint64_t boundary_at(const VisualLine& line, std::int32_t d) {
     if (d <= 0 || line.x.size() < 2) return 0;
-    std::size_t k = static_cast<std::size_t>(std::upper_bound(line.x.begin(), line.x.end(), d) - line.x.begin());
+    std::size_t k =
+        static_cast<std::size_t>(std::upper_bound(line.x.begin(), line.x.end(), d) - line.x.begin());
     k = std::min(k, line.x.size() - 1);
     if (k > 0 && std::abs(std::int64_t{line.x[k]} - d) >= std::abs(std::int64_t{line.x[k - 1]} - d)) --k;
     return k;
@@ -114,8 +115,10 @@ void move_horizontal(EditorState& state, bool right, bool extend) {
             const auto i = visual_line_at(state.lines, p);
             if (i && state.lines[*i].image) {
                 target = after_line(state, *i);
-            } else if (const auto next = i ? visual_line_at(state.lines, state.lines[*i].end_char + 1) : std::nullopt;
-                       i && p == caret_end(text, state.lines[*i]) && *next != *i && state.lines[*next].image) {
+            } else if (const auto next =
+                           i ? visual_line_at(state.lines, state.lines[*i].end_char + 1) : std::nullopt;
+                       i && p == caret_end(text, state.lines[*i]) && *next != *i &&
+                       state.lines[*next].image) {
                 target = after_line(state, *next);
             } else {
                 target = p + 1;

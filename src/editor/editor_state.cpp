@@ -100,7 +100,8 @@ void load_text(EditorState& state, std::string content) {
     state.ime_composing = false;
 }
 
-void bind_document(EditorState& state, const std::filesystem::path& path, const std::filesystem::path& section_dir) {
+void bind_document(EditorState& state, const std::filesystem::path& path,
+                   const std::filesystem::path& section_dir) {
     state.document_path = path;
     state.section_dir = section_dir;
     const std::filesystem::path base = path.has_parent_path() ? path.parent_path() : section_dir;

@@ -103,7 +103,8 @@ struct EditorState {
     // Told of every change of the text: bytes [start, old_end) of the old
     // text became [start, new_end) of `text`. Lets the layout relay only what
     // an edit touched without comparing whole texts.
-    void (*on_text_change)(EditorState& state, std::size_t start, std::size_t old_end, std::size_t new_end) = nullptr;
+    void (*on_text_change)(EditorState& state, std::size_t start, std::size_t old_end,
+                           std::size_t new_end) = nullptr;
 };
 
 // The text with the editor's position cache.
@@ -114,7 +115,8 @@ struct EditorState {
 
 // The visual line of a position: the one that starts there, else the last
 // one that starts before it (the first when none does); none without lines.
-[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines, std::uint64_t pos);
+[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines,
+                                                        std::uint64_t pos);
 // The same as a pointer into `state.lines`, null without lines.
 [[nodiscard]] const VisualLine* line_at(const EditorState& state, std::uint64_t pos);
 
@@ -125,7 +127,8 @@ struct EditorState {
 void load_text(EditorState& state, std::string content);
 // Binds the editor to a document's file and section folder; a new image
 // folder empties the image cache.
-void bind_document(EditorState& state, const std::filesystem::path& path, const std::filesystem::path& section_dir);
+void bind_document(EditorState& state, const std::filesystem::path& path,
+                   const std::filesystem::path& section_dir);
 
 [[nodiscard]] std::string selected_text(const EditorState& state);
 void replace_selection(EditorState& state, std::string_view s, bool force_step);
