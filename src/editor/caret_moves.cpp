@@ -112,17 +112,17 @@ void move_horizontal(EditorState& state, bool right, bool extend) {
     std::uint64_t target = p;
     if (right) {
         if (p < n) {
-            const auto i = visual_line_at(state.lines, p);
-            if (i && state.lines[*i].image) {
-                target = after_line(state, *i);
-            } else if (const auto next =
-                           i ? visual_line_at(state.lines, state.lines[*i].end_char + 1) : std::nullopt;
-                       i && p == caret_end(text, state.lines[*i]) && *next != *i &&
-                       state.lines[*next].image) {
-                target = after_line(state, *next);
-            } else {
-                target = p + 1;
-                if (text.inside_cr_lf(target)) ++target;
+            target = p + 1;
+            if (text.inside_cr_lf(target)) ++target;
+            if (const auto i = visual_line_at(state.lines, p)) {
+                const VisualLine& line = state.lines[*i];
+                if (line.image) {
+                    target = after_line(state, *i);
+                } else if (p == caret_end(text, line)) {
+                    // At the line's end with an image line next: past that too.
+                    const std::size_t next = *visual_line_at(state.lines, line.end_char + 1);
+                    if (next != *i && state.lines[next].image) target = after_line(state, next);
+                }
             }
         }
         target = skip_hidden_markers(state, std::min(target, n));
