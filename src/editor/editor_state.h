@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "editor/image_refs.h"
+#include "editor/images/image_cache_fwd.h"
+#include "editor/layout/text_layout.h"
 #include "editor/layout/visual_line.h"
 #include "editor/textpos.h"
 
@@ -57,10 +60,17 @@ struct TextIndex {
     std::unordered_set<std::string, RefHash, std::equal_to<>> known_refs;  // the contents of `image_refs`
 };
 
+struct EditorState;
+// The layout's own listener for text changes.
+void note_layout_text_change(EditorState& state, std::size_t start, std::size_t old_end, std::size_t new_end);
+
 struct EditorState {
     std::optional<ResizePreview> resize_preview;
     std::optional<CharRange> hit_highlight;
     std::optional<std::uint64_t> scroll_to_char;
+    // Decoded images and natural sizes (editor/images/image_cache.h); main
+    // sets its window.
+    std::shared_ptr<ImageCache> image_cache = make_image_cache();
     std::string text;
     std::vector<UndoSnapshot> undo_stack;  // oldest first
     std::vector<UndoSnapshot> redo_stack;  // most recently undone last
@@ -104,7 +114,9 @@ struct EditorState {
     // text became [start, new_end) of `text`. Lets the layout relay only what
     // an edit touched without comparing whole texts.
     void (*on_text_change)(EditorState& state, std::size_t start, std::size_t old_end,
-                           std::size_t new_end) = nullptr;
+                           std::size_t new_end) = &note_layout_text_change;
+    // What the layout keeps between calls (editor/layout/layout_lines.h).
+    LayoutMemory layout_memory;
 };
 
 // The text with the editor's position cache.
