@@ -120,8 +120,8 @@ TEST(ReplaceCurrent, DoesNothingWhenTheIndexIsPastTheOccurrences) {
     EXPECT_FALSE(state.dirty);
 
     auto closed = make_state("a a", 0);
-    closed.find_query = "a";
-    closed.replacement = "bb";
+    editor::set_find_query(closed, "a");
+    editor::set_replacement(closed, "bb");
     closed.matches = {{0, 1}};
     editor::replace_current(closed);  // with the bar closed the matches go
     EXPECT_EQ(closed.text, "bb a");

@@ -474,27 +474,32 @@ LayoutMemory::Range pieces_between(const std::vector<VisualLine>& lines, std::in
 
 }  // namespace
 
-void note_text_change(LayoutMemory& memory, std::string_view old_text, std::string_view new_text) {
+void note_text_range(LayoutMemory& memory, std::uint64_t start, std::uint64_t old_end, std::uint64_t new_end,
+                     std::uint64_t old_size) {
     if (!memory.laid || memory.unknown_change) return;
-    if (old_text.size() != memory.expected_bytes) {
+    if (old_size != memory.expected_bytes || start > old_end || old_end > old_size) {
         memory.unknown_change = true;
         return;
     }
-    const std::size_t p = common_prefix(old_text, new_text);
-    const std::size_t s = common_suffix(old_text, new_text, std::min(old_text.size(), new_text.size()) - p);
-    const std::uint64_t old_end = old_text.size() - s;
-    const std::uint64_t new_end = new_text.size() - s;
     if (!memory.changed) {
         memory.changed = true;
-        memory.dirty_begin = p;
+        memory.dirty_begin = start;
         memory.dirty_end = new_end;
     } else {
+        // The earlier range, moved into the new text, joined with this one.
         const std::uint64_t b = memory.dirty_end;
-        const std::uint64_t mapped = b <= p ? b : b >= old_end ? b - old_end + new_end : new_end;
-        memory.dirty_begin = std::min<std::uint64_t>(memory.dirty_begin, p);
+        const std::uint64_t mapped = b <= start ? b : b >= old_end ? b - old_end + new_end : new_end;
+        memory.dirty_begin = std::min(memory.dirty_begin, start);
         memory.dirty_end = std::max(mapped, new_end);
     }
-    memory.expected_bytes = new_text.size();
+    memory.expected_bytes = old_size - (old_end - start) + (new_end - start);
+}
+
+void note_text_change(LayoutMemory& memory, std::string_view old_text, std::string_view new_text) {
+    if (!memory.laid || memory.unknown_change) return;
+    const std::size_t p = common_prefix(old_text, new_text);
+    const std::size_t s = common_suffix(old_text, new_text, std::min(old_text.size(), new_text.size()) - p);
+    note_text_range(memory, p, old_text.size() - s, new_text.size() - s, old_text.size());
 }
 
 void note_full_relayout(LayoutMemory& memory) { memory.unknown_change = true; }
@@ -543,6 +548,7 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
     memory.laid_bytes = memory.expected_bytes = text.size();
     memory.preview = preview;
     memory.changed = memory.unknown_change = false;
+    memory.last_relaid_lines = result.relaid_lines;
 
     const LayoutRebuild size = content_size(lines, params);
     result.content_width = size.content_width;

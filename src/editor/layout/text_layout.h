@@ -50,11 +50,16 @@ struct LayoutMemory {
         std::size_t end = 0;
     };
     std::vector<Range> shaped;  // index ranges of shaped pieces
+    std::size_t last_relaid_lines = 0;  // logical lines the last rebuild laid out
 };
 
 // Records an edit of the text so that the next rebuild relays only what it
 // touched. Call it with the text before and after every change.
 void note_text_change(LayoutMemory& memory, std::string_view old_text, std::string_view new_text);
+// The same when the caller knows the change: bytes [start, old_end) of a text
+// of `old_size` bytes became [start, new_end).
+void note_text_range(LayoutMemory& memory, std::uint64_t start, std::uint64_t old_end, std::uint64_t new_end,
+                     std::uint64_t old_size);
 // The next rebuild lays out everything (fonts, image folder).
 void note_full_relayout(LayoutMemory& memory);
 
