@@ -105,7 +105,8 @@ void indent_lines(EditorState& state, bool outdent) {
     const std::size_t from = text.byte(first);
     const std::size_t last_byte = text.byte(last);
     std::string copy;
-    copy.reserve(old.size() + (outdent ? 0 : 1 + std::count(old.begin() + from, old.begin() + last_byte, '\n')));
+    copy.reserve(old.size() +
+                 (outdent ? 0 : 1 + std::count(old.begin() + from, old.begin() + last_byte, '\n')));
     copy.append(old.substr(0, from));
     std::int64_t delta = 0;
     std::size_t line = from;  // the start of each line in turn

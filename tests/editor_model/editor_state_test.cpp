@@ -134,6 +134,25 @@ TEST(InsertText, ReplacesTheSelectionAsOneStepWithTyping) {
     EXPECT_EQ(state.text, "");
 }
 
+TEST(ReplaceSelection, NeverLeavesALoneCr) {
+    struct Case {
+        std::uint64_t anchor;
+        std::uint64_t cursor;
+        std::string want;
+    } cases[] = {
+        {3, 5, "abx|d"},  // from between CR and LF: the CR goes too
+        {5, 3, "abx|d"},
+        {1, 3, "ax|\ncd"},  // ending there leaves the LF alone
+        {0, 6, "x|"},
+    };
+    for (const auto& c : cases) {
+        auto state = make_state("ab\r\ncd", c.cursor);
+        state.anchor = c.anchor;
+        editor::insert_text(state, "x");
+        EXPECT_EQ(marked(state), c.want) << c.anchor << "-" << c.cursor;
+    }
+}
+
 TEST(VisualLineAt, FindsTheLineStartingAtOrBeforeAPosition) {
     std::vector<editor::VisualLine> lines(3);
     lines[0].start_char = 2;  // a first line need not start at 0 for the rule

@@ -34,8 +34,8 @@ TEST(DeleteBackward, TakesOneCharacterOrACrLfPairAndLeavesImageLinesWhole) {
             {"ab\r\ncd", 3, "ab|\ncd"},  // between CR and LF only the CR goes
             {"\r\n", 2, "|"},
             {"![](a.png)\nx", 11, "![](a.png)\n|x"},  // start of the line after an image line
-            {"![](a.png)\nx", 5, "![](a|.png)\nx"},  // on the image line
-            {"x\n![](a.png)", 2, "x\n|![](a.png)"},  // at its start, too
+            {"![](a.png)\nx", 5, "![](a|.png)\nx"},   // on the image line
+            {"x\n![](a.png)", 2, "x\n|![](a.png)"},   // at its start, too
         },
         [](editor::EditorState& s) { editor::delete_backward(s); });
 }
@@ -211,10 +211,8 @@ TEST(DeleteWord, RemovesToTheWordBoundary) {
         bool forward;
         std::string want;
     } cases[] = {
-        {"foo  bar", 0, true, "|bar"},
-        {"foo  bar", 5, false, "|bar"},
-        {"foo  bar", 8, true, "foo  bar|"},
-        {"foo  bar", 0, false, "|foo  bar"},
+        {"foo  bar", 0, true, "|bar"},      {"foo  bar", 5, false, "|bar"},
+        {"foo  bar", 8, true, "foo  bar|"}, {"foo  bar", 0, false, "|foo  bar"},
         {"a, b", 1, true, "a|, b"},  // punctuation is not passed
         {"中文 字", 0, true, "|字"},
     };
