@@ -29,6 +29,10 @@ ImageLocation new_image_location(const fs::path* open_doc_file, const fs::path& 
     return {folder, ""};
 }
 
+ImageLocation new_image_location(const OpenDoc* open_doc, const fs::path& root, std::uint8_t section) {
+    return new_image_location(open_doc ? &open_doc->path : nullptr, root, section);
+}
+
 base::Status ensure_image_dir(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -9,6 +9,7 @@
 
 #include "base/datetime.h"
 #include "base/error.h"
+#include "storage/storage.h"
 
 namespace storage {
 
@@ -23,6 +24,8 @@ struct ImageLocation {
 // `open_doc_file` is the open document's file, or null when none is open.
 [[nodiscard]] ImageLocation new_image_location(const std::filesystem::path* open_doc_file,
                                                const std::filesystem::path& root, std::uint8_t section);
+[[nodiscard]] ImageLocation new_image_location(const OpenDoc* open_doc, const std::filesystem::path& root,
+                                               std::uint8_t section);
 
 [[nodiscard]] base::Status ensure_image_dir(const std::filesystem::path& folder);
 
