@@ -32,7 +32,8 @@ TEST(ImageLocation, NewImagesGoBesideTheOpenNoteElseIntoTheSectionAssets) {
     storage::OpenDoc doc;
     doc.path = note;
     EXPECT_EQ(storage::new_image_location(&doc, root, 1).folder, fs::path(L"C:\\notes\\topics\\工作"));
-    EXPECT_EQ(storage::new_image_location(static_cast<const storage::OpenDoc*>(nullptr), root, 0).prefix, "assets/");
+    EXPECT_EQ(storage::new_image_location(static_cast<const storage::OpenDoc*>(nullptr), root, 0).prefix,
+              "assets/");
 
     const fs::path bare = L"note.txt";
     EXPECT_EQ(storage::new_image_location(&bare, root, 0).folder, fs::path(L"."));
@@ -48,11 +49,13 @@ TEST(ImageLocation, EnsureImageDirCreatesParentsAndReportsAFileInTheWay) {
     i18n::set_ui_language(1);
     const auto status = storage::ensure_image_dir(dir / "blocker/assets");
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message,
-              "Failed to create the folder for the image: " + base::utf8::quoted_path(dir / "blocker/assets"));
+    EXPECT_EQ(status.error().message, "Failed to create the folder for the image: " +
+                                          base::utf8::quoted_path(dir / "blocker/assets"));
     EXPECT_FALSE(status.error().causes.empty());
     i18n::set_ui_language(0);
-    EXPECT_EQ(storage::ensure_image_dir(dir / "blocker/assets").error().message.rfind("创建图片所在目录失败：", 0), 0u);
+    EXPECT_EQ(
+        storage::ensure_image_dir(dir / "blocker/assets").error().message.rfind("创建图片所在目录失败：", 0),
+        0u);
 }
 
 TEST(ImageLocation, ResolveLooksBesideTheNoteThenInTheSectionFolder) {

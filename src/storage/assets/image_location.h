@@ -14,7 +14,8 @@
 namespace storage {
 
 // <root>/diary/assets for 0 (and any unknown value), topics for 1, memos for 2.
-[[nodiscard]] std::filesystem::path section_assets_dir(const std::filesystem::path& root, std::uint8_t section);
+[[nodiscard]] std::filesystem::path section_assets_dir(const std::filesystem::path& root,
+                                                       std::uint8_t section);
 
 struct ImageLocation {
     std::filesystem::path folder;  // where the new file goes
@@ -31,7 +32,8 @@ struct ImageLocation {
 
 // "<%Y%m%d-%H%M%S>.<ext>", or "<stamp>-<n>.<ext>" with the first free n.
 [[nodiscard]] std::string unique_image_name(const std::filesystem::path& folder, std::string_view extension);
-[[nodiscard]] std::string unique_image_name_at(const std::filesystem::path& folder, std::string_view extension,
+[[nodiscard]] std::string unique_image_name_at(const std::filesystem::path& folder,
+                                               std::string_view extension,
                                                const base::datetime::DateTime& time);
 
 // A network share or device path, which is never opened.

@@ -1,13 +1,11 @@
-#include "storage/assets/recycle_bin.h"
-
-#include <windows.h>
-
 #include <shellapi.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 #include <string>
 
 #include "storage/assets/disk.h"
+#include "storage/assets/recycle_bin.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +35,8 @@ Outcome recycle_with_file_operation(const fs::path& full) {
     }
     if (FAILED(op.p->SetOperationFlags(kOperationFlags))) return Outcome::failed;
     ComPtr<IShellItem> item;
-    if (FAILED(SHCreateItemFromParsingName(full.c_str(), nullptr, IID_PPV_ARGS(&item.p)))) return Outcome::failed;
+    if (FAILED(SHCreateItemFromParsingName(full.c_str(), nullptr, IID_PPV_ARGS(&item.p))))
+        return Outcome::failed;
     if (FAILED(op.p->DeleteItem(item.p, nullptr))) return Outcome::failed;
     const HRESULT performed = op.p->PerformOperations();
     BOOL aborted = FALSE;
