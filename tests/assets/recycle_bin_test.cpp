@@ -1,8 +1,11 @@
 #include "storage/assets/recycle_bin.h"
 
-#include <gtest/gtest.h>
-#include <objbase.h>
+// clang-format off
 #include <windows.h>
+#include <objbase.h>
+// clang-format on
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>

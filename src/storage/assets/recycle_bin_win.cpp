@@ -1,6 +1,8 @@
+// clang-format off
+#include <windows.h>
 #include <shellapi.h>
 #include <shobjidl.h>
-#include <windows.h>
+// clang-format on
 
 #include <string>
 
@@ -60,7 +62,10 @@ Outcome recycle_with_older_call(const fs::path& full) {
 }  // namespace
 
 bool move_to_recycle_bin(const fs::path& path) {
-    if (!disk::exists(path)) return false;
+    const auto attributes = disk::attributes(path);
+    if (!attributes) return false;
+    // A link goes by itself: a shell that resolves it would take what it points to.
+    if (attributes->link) return attributes->folder ? disk::remove_folder(path) : disk::remove_file(path);
     const fs::path full = disk::full_path(path);
     // The user declining to lose an item for good leaves it where it is.
     if (recycle_with_file_operation(full) == Outcome::aborted) return !disk::exists(path);
