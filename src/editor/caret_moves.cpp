@@ -240,8 +240,11 @@ void page_move(EditorState& state, bool up, bool extend) {
 }
 
 void leave_image_line(EditorState& state) {
-    const auto i = visual_line_at(state.lines, state.cursor);
+    auto i = visual_line_at(state.lines, state.cursor);
     if (!i || !state.lines[*i].image) return;
+    // Past a run of image lines too: a caret left on the next one would let
+    // a typed tab break it.
+    while (*i + 1 < state.lines.size() && state.lines[*i + 1].image) ++*i;
     state.cursor = state.anchor = std::min(after_line(state, *i), char_count(state));
 }
 

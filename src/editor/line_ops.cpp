@@ -164,7 +164,11 @@ void delete_word(EditorState& state, bool forward) {
     const std::uint64_t c = std::min(state.cursor, char_count(state));
     const std::uint64_t b = forward ? next_word_boundary(state.text, c) : prev_word_boundary(state.text, c);
     if (b == c) return;
-    commit_replace(state, std::min(b, c), std::max(b, c), "", std::min(b, c), false);
+    const std::uint64_t lo = std::min(b, c), hi = std::max(b, c);
+    // As with Backspace and Delete, an image line is never joined to the
+    // line next to it: the word boundary may lie across its LF.
+    if (on_image_line(state, lo) || on_image_line(state, hi)) return;
+    commit_replace(state, lo, hi, "", lo, false);
 }
 
 void delete_line(EditorState& state) {

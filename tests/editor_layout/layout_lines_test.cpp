@@ -150,6 +150,24 @@ TEST(LayoutLines, ScrollCaretIntoView) {
     }
 }
 
+TEST(LayoutLines, ImageFilesAreAskedForBeforeTheirLinesCanBePainted) {
+    // Without a written size the layout needs the natural size at once; with
+    // one, the cache entry is made when the line comes near the view.
+    Editor e("![](top.png)\n" + rows(500) + "![](far.png){10,10}\n");
+    e.measure.natural = {{"top.png", {30, 20}}};
+    e.state.cursor = e.state.anchor = 0;  // the caret's surroundings are shaped too
+    e.state.relayout = true;
+    e.measure.image_calls = 0;
+    e.layout();
+    EXPECT_EQ(e.measure.image_calls, 1);  // top.png, for its size; far.png is far from the view
+    EXPECT_EQ(e.state.lines[0].image->display_width, 30);
+    e.state.scroll_to_line = 501;
+    e.layout();
+    EXPECT_EQ(e.measure.image_calls, 2);  // far.png, now near the view
+    ASSERT_TRUE(e.state.lines[501].image);
+    EXPECT_FALSE(e.state.lines[501].x.empty());
+}
+
 TEST(LayoutLines, CommitsUndoAndLoadsRelayOnlyWhatChanged) {
     Editor e(rows(2000));
     EXPECT_EQ(e.state.layout_memory.last_relaid_lines, 2001u);

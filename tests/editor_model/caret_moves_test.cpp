@@ -241,6 +241,8 @@ TEST(LeaveImageLine, PutsTheCaretAfterIt) {
             {"![](a.png)\nx", 4, "![](a.png)\n|x"},
             {"x\n![](a.png)", 5, "x\n![](a.png)|"},
             {"x\ny", 1, "x|\ny"},
+            {"![](a.png)\n![](b.png)\nx", 2, "![](a.png)\n![](b.png)\n|x"},
+            {"x\n![](a.png)\n![](b.png)", 3, "x\n![](a.png)\n![](b.png)|"},
         },
         [](editor::EditorState& s) { editor::leave_image_line(s); });
 }

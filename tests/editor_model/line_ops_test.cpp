@@ -211,10 +211,16 @@ TEST(DeleteWord, RemovesToTheWordBoundary) {
         bool forward;
         std::string want;
     } cases[] = {
-        {"foo  bar", 0, true, "|bar"},      {"foo  bar", 5, false, "|bar"},
-        {"foo  bar", 8, true, "foo  bar|"}, {"foo  bar", 0, false, "|foo  bar"},
+        {"foo  bar", 0, true, "|bar"},
+        {"foo  bar", 5, false, "|bar"},
+        {"foo  bar", 8, true, "foo  bar|"},
+        {"foo  bar", 0, false, "|foo  bar"},
         {"a, b", 1, true, "a|, b"},  // punctuation is not passed
         {"中文 字", 0, true, "|字"},
+        {"![](a.png)\nword", 11, false, "![](a.png)\n|word"},  // would join the image line
+        {"x \n![](a.png)", 1, true, "x| \n![](a.png)"},
+        {"x \n\n![](a.png)", 0, true, "|x \n\n![](a.png)"},
+        {"ab \ncd", 4, false, "|cd"},
     };
     for (const auto& c : cases) {
         auto state = make_state(c.text, c.cursor);

@@ -29,11 +29,27 @@ std::int32_t display_size(float v) {
     return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::round(v)));
 }
 
+// base::utf8::decode with the common well-formed forms inline.
 inline char32_t next_char(std::string_view s, std::size_t& pos) {
-    const auto b = static_cast<unsigned char>(s[pos]);
-    if (b < 0x80) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    if (b0 < 0x80) {
         ++pos;
-        return b;
+        return b0;
+    }
+    const auto cont = [&](std::size_t i) {
+        return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    };
+    if (b0 >= 0xC2 && b0 <= 0xDF && cont(pos + 1)) {
+        const char32_t c = (char32_t{b0} & 0x1F) << 6 | (static_cast<unsigned char>(s[pos + 1]) & 0x3F);
+        pos += 2;
+        return c;
+    }
+    // E1 to EC and EE, EF take any continuation bytes: no overlong form, no surrogate.
+    if (((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF) && cont(pos + 1) && cont(pos + 2)) {
+        const char32_t c = (char32_t{b0} & 0x0F) << 12 | (char32_t{static_cast<unsigned char>(s[pos + 1])} & 0x3F) << 6 |
+                           (static_cast<unsigned char>(s[pos + 2]) & 0x3F);
+        pos += 3;
+        return c;
     }
     return base::utf8::decode(s, pos);
 }
@@ -77,47 +93,61 @@ Constants constants_for(const TextLayoutParams& p) {
     return k;
 }
 
-// Per-call memo of the widths of ASCII characters, so the common case does
-// not go through the measurer for every character.
+// Widths through the memo, so that the common case does not go through the
+// measurer for every character.
 class Widths {
 public:
-    explicit Widths(LayoutMeasure& measure) : measure_(measure) {
-        for (auto& row : ascii_) row.fill(-1);
-        space_.fill(-1);
-        line_height_.fill(-1);
+    Widths(LayoutMeasure& measure, WidthMemo& memo) : measure_(measure), memo_(memo) {
+        const std::uint64_t epoch = measure.epoch();
+        if (!memo_.valid || memo_.epoch != epoch) {
+            for (auto& table : memo_.bmp) std::vector<std::int32_t>().swap(table);
+            memo_.space.fill(-1);
+            memo_.line_height.fill(-1);
+            memo_.epoch = epoch;
+            memo_.valid = true;
+        }
     }
 
     std::int32_t of(std::uint8_t group, CharStyle style, char32_t c) {
         if (style == CharStyle::Hidden || c == '\n' || c == '\r') return 0;
         const std::size_t slot = group * 4u + static_cast<std::size_t>(style);
         if (c == '\t') return 4 * space(group, style, slot);
-        if (c < 128) {
-            std::int32_t& w = ascii_[slot][c];
-            if (w < 0) w = measure_.char_width(group, style, c);
-            return w;
-        }
-        return measure_.char_width(group, style, c);
+        if (c > 0xFFFF) return measure_.char_width(group, style, c);
+        std::vector<std::int32_t>& table = memo_.bmp[slot];
+        if (table.empty()) table.assign(0x10000, -1);
+        std::int32_t& w = table[c];
+        if (w < 0) w = std::max(0, measure_.char_width(group, style, c));
+        return w;
+    }
+
+    // The width table of one font; entries below 0 are not measured yet.
+    std::int32_t* table(std::uint8_t group, CharStyle style) {
+        std::vector<std::int32_t>& table = memo_.bmp[group * 4u + static_cast<std::size_t>(style)];
+        if (table.empty()) table.assign(0x10000, -1);
+        return table.data();
+    }
+
+    std::int32_t measure_into(std::int32_t* table, std::uint8_t group, CharStyle style, char32_t c) {
+        return table[c] = std::max(0, measure_.char_width(group, style, c));
     }
 
     std::int32_t line_height(std::uint8_t group) {
-        std::int32_t& h = line_height_[group];
-        if (h < 0) h = measure_.line_height(group);
-        return std::max(1, h);
+        std::int32_t& h = memo_.line_height[group];
+        if (h < 0) h = std::max(1, measure_.line_height(group));
+        return h;
     }
 
     LayoutMeasure& measure() { return measure_; }
 
 private:
     std::int32_t space(std::uint8_t group, CharStyle style, std::size_t slot) {
-        std::int32_t& w = space_[slot];
-        if (w < 0) w = measure_.space_width(group, style);
+        std::int32_t& w = memo_.space[slot];
+        if (w < 0) w = std::max(0, measure_.space_width(group, style));
         return w;
     }
 
     LayoutMeasure& measure_;
-    std::array<std::array<std::int32_t, 128>, 24> ascii_;
-    std::array<std::int32_t, 24> space_;
-    std::array<std::int32_t, 6> line_height_;
+    WidthMemo& memo_;
 };
 
 enum class LineKind { Plain, Heading, Emphasis, Image };
@@ -153,7 +183,8 @@ LineInfo classify(std::string_view line, std::optional<outline::Fence>& fence) {
     }
     info.kind = LineKind::Emphasis;
     if (line.find('*') != std::string_view::npos) {
-        std::vector<std::size_t> stars;
+        thread_local std::vector<std::size_t> stars;
+        stars.clear();
         std::size_t count = 0;
         for (std::size_t pos = 0; pos < line.size(); ++count)
             if (next_char(line, pos) == U'*') stars.push_back(count);
@@ -202,6 +233,8 @@ public:
     LineLayouter(const Constants& k, Widths& widths, const std::optional<ImageSizePreview>& preview)
         : k_(k), widths_(widths), preview_(preview) {}
 
+    bool wraps() const { return k_.wrap; }
+
     // Lays out one logical line (without its LF) at `at`, appending its pieces.
     // Leaves `at` at the end of the line's characters.
     void lay(std::string_view line, Cursor& at, std::optional<outline::Fence>& fence, std::vector<VisualLine>& out) {
@@ -216,11 +249,25 @@ public:
         std::int64_t x = 0, piece_x = 0;
         std::uint64_t k = 0, piece_k = 0;
         std::size_t piece_byte = 0;
+        std::int32_t* table = nullptr;
+        CharStyle table_style = CharStyle::Hidden;
         for (std::size_t pos = 0; pos < line.size();) {
             const std::size_t char_byte = pos;
             const char32_t c = next_char(line, pos);
             const CharStyle style = styles.at(k);
-            const std::int32_t w = style == CharStyle::Hidden ? 0 : widths_.of(g, style, c);
+            std::int32_t w = 0;
+            if (style == CharStyle::Hidden) {
+                w = 0;
+            } else if (c < 0x10000 && c != '\t' && c != '\n' && c != '\r') {
+                if (table == nullptr || style != table_style) {
+                    table = widths_.table(g, style);
+                    table_style = style;
+                }
+                w = table[c];
+                if (w < 0) w = widths_.measure_into(table, g, style, c);
+            } else {
+                w = widths_.of(g, style, c);
+            }
             if (k_.wrap && k > piece_k && x + w - piece_x > k_.wrap_width) {
                 emit(at, piece_k, k, piece_byte, char_byte, x - piece_x, height, g, out);
                 piece_k = k;
@@ -255,8 +302,11 @@ private:
 
     void lay_image(std::string_view line, const ImageLine& parsed, Cursor& at, std::vector<VisualLine>& out) {
         const float m = k_.max_image_w;
-        const auto natural = widths_.measure().image_natural_size(parsed.path);
         float w = m - 32.0f, h = 64.0f;
+        // A written size makes the natural one irrelevant here; it is asked
+        // for when the line comes near the view (shape_piece), before any
+        // paint can need the cache's entry.
+        const auto natural = parsed.size ? std::nullopt : widths_.measure().image_natural_size(parsed.path);
         if (parsed.size) {
             w = static_cast<float>(parsed.size->first);
             h = static_cast<float>(parsed.size->second);
@@ -343,7 +393,8 @@ std::size_t common_suffix(std::string_view a, std::string_view b, std::size_t li
 void full_layout(std::string_view text, LineLayouter& layouter, LayoutMemory& memory,
                  std::vector<VisualLine>& lines, LayoutRebuild& result, std::int32_t padding) {
     lines.clear();
-    lines.reserve(text.size() / 48 + 1);
+    const std::size_t logical = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    lines.reserve(layouter.wraps() ? logical + logical / 4 : logical);
     memory.fence_at_line.clear();
     memory.shaped.clear();
     std::optional<outline::Fence> fence;
@@ -362,6 +413,8 @@ void full_layout(std::string_view text, LineLayouter& layouter, LayoutMemory& me
         at.byte += 1;
         ++at.line_no;
     }
+    // Wrapped pieces may have grown the table well past its size.
+    if (lines.capacity() > lines.size() + lines.size() / 4) lines.shrink_to_fit();
 }
 
 // Lays out anew the logical lines holding bytes [d0, d1) of the new text, where
@@ -519,9 +572,9 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
                             LayoutMemory& memory, std::vector<VisualLine>& lines) {
     LayoutRebuild result;
     const Constants k = constants_for(params);
-    Widths widths(measure);
-    LineLayouter layouter(k, widths, preview);
     const std::uint64_t epoch = measure.epoch();
+    Widths widths(measure, memory.widths);
+    LineLayouter layouter(k, widths, preview);
 
     const bool bottom_far = !lines.empty() && std::int64_t{lines.back().y} + lines.back().height > kShiftLimit;
     const bool preview_moved = memory.preview != preview;
@@ -566,7 +619,7 @@ std::optional<std::size_t> piece_at(const std::vector<VisualLine>& lines, std::u
 void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
                  std::vector<VisualLine>& lines, std::size_t index) {
     if (index >= lines.size() || !lines[index].x.empty()) return;
-    Widths widths(measure);
+    Widths widths(measure, memory.widths);
     const std::size_t f = first_piece_of_line(lines, index);
     std::size_t l = index;
     while (l + 1 < lines.size() && lines[l + 1].line_no == lines[index].line_no) ++l;
@@ -578,6 +631,7 @@ void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& me
 
     VisualLine& v = lines[index];
     if (info.kind == LineKind::Image) {
+        if (info.image->size) (void)measure.image_natural_size(info.image->path);
         v.x = {0};
         memory.shaped.push_back({index, index + 1});
         return;
