@@ -5,14 +5,14 @@
 // Targets: typing under 2 ms median; first screen under 100 ms; memory under
 // three times the text size.
 
-#include <windows.h>
 #include <objbase.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +37,8 @@ std::string make_note(std::size_t bytes) {
     const char* paragraphs[] = {
         "Met with the team about the **quarterly plan**; the *draft* goes out on Friday and needs a review.",
         "今天整理了项目的进度，**重点**是下周的发布计划，还有几个*小问题*需要跟进。",
-        "A longer paragraph that keeps going for a while, the way notes do when one writes down everything that "
+        "A longer paragraph that keeps going for a while, the way notes do when one writes down everything "
+        "that "
         "came up in a meeting, with a 中文 word here and there and an emoji 😀 at the end.",
         "- [ ] buy milk\t- [x] call the bank",
         "",
@@ -134,10 +135,10 @@ int main() {
     }
 
     for (const bool wrap : {false, true}) {
-        std::string note = make_note(10u << 20);
-        const std::size_t size = note.size();
         measurer.clear();  // the first screen measures from nothing
         const std::uint64_t before = private_bytes();
+        std::string note = make_note(10u << 20);  // counted: the editor holds this text
+        const std::size_t size = note.size();
         const auto start = BenchClock::now();
         auto state = std::make_unique<editor::EditorState>();
         const editor::TextLayoutParams p = view(wrap);
@@ -149,11 +150,12 @@ int main() {
         const double took = ms_since(start);
         std::printf("  (loading the text %.1f ms, laying it out %.1f ms)\n", loaded, took - loaded);
         const std::uint64_t after = private_bytes();
-        std::printf("10 MB note (%zu bytes), wrap %s: first laid-out screen %.1f ms; %zu visual lines; "
-                    "process memory grew %.1f MB (%.2f x the text), the layout holds %.1f MB\n",
-                    size, wrap ? "on " : "off", took, state->lines.size(), (after - before) / 1048576.0,
-                    static_cast<double>(after - before) / static_cast<double>(size),
-                    layout_bytes(*state) / 1048576.0);
+        std::printf(
+            "10 MB note (%zu bytes), wrap %s: first laid-out screen %.1f ms; %zu visual lines; "
+            "memory held %.1f MB (%.2f x the text), of which the layout's lines %.1f MB\n",
+            size, wrap ? "on " : "off", took, state->lines.size(), (after - before) / 1048576.0,
+            static_cast<double>(after - before) / static_cast<double>(size),
+            layout_bytes(*state) / 1048576.0);
     }
     editor::release_font_set(std::move(fonts));
     return 0;

@@ -46,7 +46,8 @@ inline char32_t next_char(std::string_view s, std::size_t& pos) {
     }
     // E1 to EC and EE, EF take any continuation bytes: no overlong form, no surrogate.
     if (((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF) && cont(pos + 1) && cont(pos + 2)) {
-        const char32_t c = (char32_t{b0} & 0x0F) << 12 | (char32_t{static_cast<unsigned char>(s[pos + 1])} & 0x3F) << 6 |
+        const char32_t c = (char32_t{b0} & 0x0F) << 12 |
+                           (char32_t{static_cast<unsigned char>(s[pos + 1])} & 0x3F) << 6 |
                            (static_cast<unsigned char>(s[pos + 2]) & 0x3F);
         pos += 3;
         return c;
@@ -80,11 +81,12 @@ struct Constants {
 
 Constants constants_for(const TextLayoutParams& p) {
     Constants k;
-    const std::int64_t available = std::int64_t{p.view_w} -
-                                   (std::int64_t{p.gutter} + 2 * std::int64_t{p.padding} + p.right_margin);
+    const std::int64_t available =
+        std::int64_t{p.view_w} - (std::int64_t{p.gutter} + 2 * std::int64_t{p.padding} + p.right_margin);
     const float a = static_cast<float>(available);
     const float ww = std::max(a, 64.0f);
-    k.wrap_width = ww >= 2147483647.0f ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(ww);
+    k.wrap_width =
+        ww >= 2147483647.0f ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(ww);
     // A scale that cannot divide would make every image size meaningless.
     k.scale = (p.scale > 0.0f && std::isfinite(p.scale)) ? p.scale : 1.0f;
     k.max_image_w = std::max(a / k.scale, 64.0f);
@@ -203,8 +205,7 @@ std::size_t char_count(std::string_view line) {
 class StyleCursor {
 public:
     explicit StyleCursor(const LineInfo& info)
-        : runs_(info.runs),
-          base_(info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal) {}
+        : runs_(info.runs), base_(info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal) {}
 
     CharStyle at(std::uint64_t k) {
         if (runs_.empty()) return base_;
@@ -237,7 +238,8 @@ public:
 
     // Lays out one logical line (without its LF) at `at`, appending its pieces.
     // Leaves `at` at the end of the line's characters.
-    void lay(std::string_view line, Cursor& at, std::optional<outline::Fence>& fence, std::vector<VisualLine>& out) {
+    void lay(std::string_view line, Cursor& at, std::optional<outline::Fence>& fence,
+             std::vector<VisualLine>& out) {
         const LineInfo info = classify(line, fence);
         if (info.kind == LineKind::Image) {
             lay_image(line, *info.image, at, out);
@@ -420,13 +422,15 @@ void full_layout(std::string_view text, LineLayouter& layouter, LayoutMemory& me
 // Lays out anew the logical lines holding bytes [d0, d1) of the new text, where
 // the old text had `delta` bytes fewer, and the following lines whose fence
 // state changed; moves every later piece.
-void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64_t delta, LineLayouter& layouter,
-           LayoutMemory& memory, std::vector<VisualLine>& lines, LayoutRebuild& result) {
+void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64_t delta,
+           LineLayouter& layouter, LayoutMemory& memory, std::vector<VisualLine>& lines,
+           LayoutRebuild& result) {
     const std::size_t p0 = first_piece_of_line(lines, piece_by_byte(lines, d0));
     const VisualLine& first = lines[p0];
     std::size_t line_end = text.find('\n', std::min<std::uint64_t>(d1, text.size()));
     if (line_end == std::string_view::npos) line_end = text.size();
-    std::size_t p1 = piece_by_byte(lines, static_cast<std::uint64_t>(static_cast<std::int64_t>(line_end) - delta)) + 1;
+    std::size_t p1 =
+        piece_by_byte(lines, static_cast<std::uint64_t>(static_cast<std::int64_t>(line_end) - delta)) + 1;
     const std::size_t l0 = first.line_no - 1;
     std::size_t l1 = lines[p1 - 1].line_no - 1;  // last old logical line replaced
 
@@ -457,8 +461,10 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
     }
 
     const VisualLine& old_last = lines[p1 - 1];
-    const std::int64_t d_char = static_cast<std::int64_t>(at.chr) - static_cast<std::int64_t>(old_last.end_char);
-    const std::int64_t d_byte = static_cast<std::int64_t>(at.byte) - static_cast<std::int64_t>(old_last.end_byte);
+    const std::int64_t d_char =
+        static_cast<std::int64_t>(at.chr) - static_cast<std::int64_t>(old_last.end_char);
+    const std::int64_t d_byte =
+        static_cast<std::int64_t>(at.byte) - static_cast<std::int64_t>(old_last.end_byte);
     const std::int64_t d_y = at.y - (std::int64_t{old_last.y} + old_last.height);
     const std::int64_t d_line =
         static_cast<std::int64_t>(fresh_fences.size()) - static_cast<std::int64_t>(l1 - l0 + 1);
@@ -473,16 +479,19 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
     }
 
     const std::size_t old_count = p1 - p0;
-    const std::int64_t d_pieces = static_cast<std::int64_t>(fresh.size()) - static_cast<std::int64_t>(old_count);
+    const std::int64_t d_pieces =
+        static_cast<std::int64_t>(fresh.size()) - static_cast<std::int64_t>(old_count);
     if (fresh.size() == old_count) {
         std::move(fresh.begin(), fresh.end(), lines.begin() + static_cast<std::ptrdiff_t>(p0));
     } else {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p0), lines.begin() + static_cast<std::ptrdiff_t>(p1));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p0),
+                    lines.begin() + static_cast<std::ptrdiff_t>(p1));
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(p0), std::make_move_iterator(fresh.begin()),
                      std::make_move_iterator(fresh.end()));
     }
     auto& fences = memory.fence_at_line;
-    fences.erase(fences.begin() + static_cast<std::ptrdiff_t>(l0), fences.begin() + static_cast<std::ptrdiff_t>(l1 + 1));
+    fences.erase(fences.begin() + static_cast<std::ptrdiff_t>(l0),
+                 fences.begin() + static_cast<std::ptrdiff_t>(l1 + 1));
     fences.insert(fences.begin() + static_cast<std::ptrdiff_t>(l0), fresh_fences.begin(), fresh_fences.end());
 
     // Shaped ranges: pieces laid anew are unshaped, later ones moved.
@@ -516,7 +525,8 @@ void unshape(VisualLine& v) {
 }
 
 // Pieces whose rows meet [top, bottom).
-LayoutMemory::Range pieces_between(const std::vector<VisualLine>& lines, std::int64_t top, std::int64_t bottom) {
+LayoutMemory::Range pieces_between(const std::vector<VisualLine>& lines, std::int64_t top,
+                                   std::int64_t bottom) {
     auto first = std::lower_bound(lines.begin(), lines.end(), top, [](const VisualLine& v, std::int64_t t) {
         return std::int64_t{v.y} + v.height <= t;
     });
@@ -561,8 +571,10 @@ LayoutRebuild content_size(const std::vector<VisualLine>& lines, const TextLayou
     LayoutRebuild r;
     std::int64_t widest = 0;
     for (const VisualLine& v : lines) widest = std::max<std::int64_t>(widest, v.width);
-    const std::int64_t bottom = lines.empty() ? params.padding : std::int64_t{lines.back().y} + lines.back().height;
-    r.content_width = sat32(std::max<std::int64_t>(widest + params.gutter + 2 * std::int64_t{params.padding}, params.view_w));
+    const std::int64_t bottom =
+        lines.empty() ? params.padding : std::int64_t{lines.back().y} + lines.back().height;
+    r.content_width = sat32(
+        std::max<std::int64_t>(widest + params.gutter + 2 * std::int64_t{params.padding}, params.view_w));
     r.content_height = sat32(std::max<std::int64_t>(bottom + params.padding, params.view_h));
     return r;
 }
@@ -576,11 +588,13 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
     Widths widths(measure, memory.widths);
     LineLayouter layouter(k, widths, preview);
 
-    const bool bottom_far = !lines.empty() && std::int64_t{lines.back().y} + lines.back().height > kShiftLimit;
+    const bool bottom_far =
+        !lines.empty() && std::int64_t{lines.back().y} + lines.back().height > kShiftLimit;
     const bool preview_moved = memory.preview != preview;
     const bool whole = !memory.laid || memory.unknown_change || !same_layout_key(memory.key, params) ||
                        memory.epoch != epoch || text.size() != memory.expected_bytes || lines.empty() ||
-                       bottom_far || (memory.changed && preview_moved) || (!memory.changed && !preview_moved && requested);
+                       bottom_far || (memory.changed && preview_moved) ||
+                       (!memory.changed && !preview_moved && requested);
     if (whole) {
         full_layout(text, layouter, memory, lines, result, params.padding);
     } else if (memory.changed) {
@@ -661,7 +675,8 @@ void shape_near(std::string_view text, std::int32_t view_top, std::int32_t view_
                 LayoutMeasure& measure, LayoutMemory& memory, std::vector<VisualLine>& lines) {
     const std::int64_t screen = std::max<std::int32_t>(view_h, 1);
     std::vector<LayoutMemory::Range> wanted;
-    wanted.push_back(pieces_between(lines, std::int64_t{view_top} - screen, std::int64_t{view_top} + 2 * screen));
+    wanted.push_back(
+        pieces_between(lines, std::int64_t{view_top} - screen, std::int64_t{view_top} + 2 * screen));
     if (const auto c = piece_at(lines, cursor)) {
         const std::int64_t cy = lines[*c].y;
         LayoutMemory::Range around = pieces_between(lines, cy - screen, cy + 2 * screen);

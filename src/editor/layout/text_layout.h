@@ -60,7 +60,7 @@ struct LayoutMemory {
         std::size_t begin = 0;
         std::size_t end = 0;
     };
-    std::vector<Range> shaped;  // index ranges of shaped pieces
+    std::vector<Range> shaped;          // index ranges of shaped pieces
     std::size_t last_relaid_lines = 0;  // logical lines the last rebuild laid out
     WidthMemo widths;
 };
@@ -90,7 +90,8 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
                             LayoutMemory& memory, std::vector<VisualLine>& lines);
 
 // Content size of the current lines for these parameters.
-[[nodiscard]] LayoutRebuild content_size(const std::vector<VisualLine>& lines, const TextLayoutParams& params);
+[[nodiscard]] LayoutRebuild content_size(const std::vector<VisualLine>& lines,
+                                         const TextLayoutParams& params);
 
 // Fills x and runs for the pieces near [view_top, view_top + view_h) and near
 // the piece of `cursor`, and empties them elsewhere.
