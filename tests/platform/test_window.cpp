@@ -14,8 +14,8 @@ HWND make_test_window(int x, int y, int width, int height, bool visible) {
     }();
     (void)registered;
     return CreateWindowExW(0, L"VelloranTestWindow", L"test owner",
-                           WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), x, y, width, height, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+                           WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), x, y, width, height, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 ScopedEnv::ScopedEnv(const wchar_t* name, const wchar_t* value) : name_(name) {
