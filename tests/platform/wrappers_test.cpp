@@ -66,9 +66,18 @@ TEST(WindowDpi, OverrideFromTheEnvironmentOrTheWindow) {
         const wchar_t* value;  // null: unset
         std::uint32_t dpi;     // 0: the window's own
     };
-    const Case cases[] = {{L"144", 144}, {L"+120", 120},     {L"50", 96}, {L"0", 96},
-                          {L"", 0},      {L"+", 0},          {L"-5", 0},  {L" 120", 0},
-                          {L"12a", 0},   {L"4294967296", 0}, {nullptr, 0}};
+    const Case cases[] = {{L"144", 144},
+                          {L"+120", 120},
+                          {L"50", 96},
+                          {L"0", 96},
+                          {L"", 0},
+                          {L"+", 0},
+                          {L"-5", 0},
+                          {L" 120", 0},
+                          {L"12a", 0},
+                          {L"4294967296", 0},
+                          {L"000000000000000000000000000000000000000000000000000000000000000000000144", 144},
+                          {nullptr, 0}};
     for (const Case& c : cases) {
         ScopedEnv env(L"VELLORAN_DPI", c.value);
         EXPECT_EQ(platform::window_dpi(window.get()), c.dpi == 0 ? system : c.dpi)
