@@ -39,3 +39,8 @@ mkdir -p diarylink/diary outside/diary-victim
 printf '' > diarylink/diary/2024-01-02.txt
 printf '' > outside/diary-victim/2024-01-01.txt
 ln -s ../../outside/diary-victim diarylink/diary/linked
+
+# A link handed to the Recycle Bin mover.
+mkdir -p recycle outside/kept
+printf 'keep' > outside/kept/keep.txt
+ln -s ../outside/kept recycle/linked

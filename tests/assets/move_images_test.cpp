@@ -24,7 +24,9 @@ protected:
 }  // namespace
 
 TEST_F(MoveImages, BareImagesFollowAndTakenNamesGetANumber) {
-    moved_note("![a](x.png) ![b]( x.png ) ![c](猫.JPG) ![d](y.gif) ![e](assets/z.png) ![f](sub/w.png) ![g](gone.png)");
+    moved_note(
+        "![a](x.png) ![b]( x.png ) ![c](猫.JPG) ![d](y.gif) ![e](assets/z.png) ![f](sub/w.png) "
+        "![g](gone.png)");
     write_file(dir_ / "old/x.png", "moving x");
     write_file(dir_ / "old/猫.JPG", "cat");
     write_file(dir_ / "old/y.gif", "moving y");
@@ -45,7 +47,8 @@ TEST_F(MoveImages, BareImagesFollowAndTakenNamesGetANumber) {
     EXPECT_TRUE(is_file("old/assets/z.png"));
     EXPECT_TRUE(is_file("old/sub/w.png"));
     EXPECT_EQ(read_file(dir_ / "new/N.txt"),
-              "![a](x-1.png) ![b](x-1.png) ![c](猫.JPG) ![d](y-2.gif) ![e](assets/z.png) ![f](sub/w.png) ![g](gone.png)");
+              "![a](x-1.png) ![b](x-1.png) ![c](猫.JPG) ![d](y-2.gif) ![e](assets/z.png) ![f](sub/w.png) "
+              "![g](gone.png)");
 }
 
 TEST_F(MoveImages, NothingHappensWithinOneFolderOrForAnUnreadableNote) {

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 namespace storage {
 namespace {
 
-void walk_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out, disk::FolderVisits& visits) {
+void walk_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out,
+                         disk::FolderVisits& visits) {
     for (const disk::Entry& e : disk::list(folder)) {
         if (e.folder) {
             // Links are followed, and one may lead back up the tree: every
@@ -49,7 +50,8 @@ void recycle_doc_images(const fs::path& note_file, const fs::path& section_folde
 void collect_doc_images(const fs::path& note_file, std::vector<CollectedImage>& out) {
     const FileRead read = read_text_file(note_file);
     if (!read.ok()) return;
-    for (std::string& reference : extract_image_refs(read.bytes)) out.push_back({note_file, std::move(reference)});
+    for (std::string& reference : extract_image_refs(read.bytes))
+        out.push_back({note_file, std::move(reference)});
 }
 
 void collect_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out) {
