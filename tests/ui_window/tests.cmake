@@ -8,5 +8,7 @@ if(TARGET velloran)
                    --exe "$<TARGET_FILE:velloran>"
                    --wine-run "${CMAKE_BINARY_DIR}/wine/wine-run.sh"
                    --display-file "${VELLORAN_WINEHOME}/display")
-  set_tests_properties(ui_window_gui PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK x_display TIMEOUT 600)
+  # PYTHONDONTWRITEBYTECODE: no __pycache__ in the source tree.
+  set_tests_properties(ui_window_gui PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK x_display TIMEOUT 600
+                       ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
 endif()
