@@ -1,8 +1,8 @@
 // Speed of the editor's write path on a 5 MB note: typing, Backspace and
 // Enter in the middle of the text, each a commit with its undo grouping, the
-// cached positions and the image-reference index. The layout is not part of
-// this figure. Target under Wine: median under 1 ms, so that commit plus
-// relayout stays under 2 ms.
+// cached positions and the image-reference index; then typing followed by
+// the relayout the key handler asks for, with fixed character widths.
+// Target under Wine: a keystroke's commit plus relayout under 2 ms median.
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "editor/layout/layout_lines.h"
 #include "editor/line_ops.h"
 #include "editor/textpos.h"
 
@@ -38,6 +39,17 @@ std::string make_note(std::size_t bytes) {
     }
     return text;
 }
+
+class FixedMeasure : public editor::LayoutMeasure {
+public:
+    std::uint64_t epoch() override { return 1; }
+    std::int32_t char_width(std::uint8_t, editor::CharStyle, char32_t c) override {
+        return c < 0x1100 ? 8 : 16;
+    }
+    std::int32_t space_width(std::uint8_t, editor::CharStyle) override { return 4; }
+    std::int32_t line_height(std::uint8_t group) override { return group == 0 ? 20 : 28; }
+    std::optional<editor::ImageSize> image_natural_size(std::string_view) override { return std::nullopt; }
+};
 
 struct Figures {
     double median = 0;
@@ -83,12 +95,32 @@ int main() {
               editor::insert_text(s, i % 3 == 0 ? "字" : "a");
           }));
     print("Backspace", measure(state, 1000, [](editor::EditorState& s, int) { editor::delete_backward(s); }));
-    print("Enter (forced step)", measure(state, 200, [](editor::EditorState& s, int) {
-              editor::insert_newline(s, false, true);
-          }));
+    print("Enter (forced step)",
+          measure(state, 200, [](editor::EditorState& s, int) { editor::insert_newline(s, false, true); }));
     print("type at the start", measure(state, 500, [](editor::EditorState& s, int) {
               s.cursor = s.anchor = 3;
               editor::insert_text(s, "x");
+          }));
+
+    FixedMeasure measure_widths;
+    editor::TextLayoutParams params;
+    params.view_w = 1000;
+    params.view_h = 800;
+    params.padding = 8;
+    params.line_height = 20;
+    params.wrap = true;
+    state.view_width = params.view_w;
+    state.view_height = params.view_h;
+    const auto first_layout = BenchClock::now();
+    editor::layout_lines(state, measure_widths, params);
+    std::printf("first layout %.1f ms, %zu visual lines\n",
+                std::chrono::duration<double, std::milli>(BenchClock::now() - first_layout).count(),
+                state.lines.size());
+    state.cursor = state.anchor = editor::char_count(state) / 2;
+    print("type + relayout", measure(state, 1000, [&](editor::EditorState& s, int i) {
+              editor::insert_text(s, i % 3 == 0 ? "字" : "a");
+              editor::layout_lines(s, measure_widths, params);
+              editor::scroll_caret_into_view(s);
           }));
     return 0;
 }

@@ -127,7 +127,8 @@ struct EditorState {
 
 // The visual line of a position: the one that starts there, else the last
 // one that starts before it (the first when none does); none without lines.
-[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines, std::uint64_t pos);
+[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines,
+                                                        std::uint64_t pos);
 // The same as a pointer into `state.lines`, null without lines.
 [[nodiscard]] const VisualLine* line_at(const EditorState& state, std::uint64_t pos);
 
@@ -138,7 +139,8 @@ struct EditorState {
 void load_text(EditorState& state, std::string content);
 // Binds the editor to a document's file and section folder; a new image
 // folder empties the image cache.
-void bind_document(EditorState& state, const std::filesystem::path& path, const std::filesystem::path& section_dir);
+void bind_document(EditorState& state, const std::filesystem::path& path,
+                   const std::filesystem::path& section_dir);
 
 [[nodiscard]] std::string selected_text(const EditorState& state);
 void replace_selection(EditorState& state, std::string_view s, bool force_step);

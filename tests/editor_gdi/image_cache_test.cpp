@@ -1,3 +1,5 @@
+#include "editor/images/image_cache.h"
+
 #include <gtest/gtest.h>
 #include <wincodec.h>
 
@@ -5,7 +7,6 @@
 #include <sstream>
 #include <thread>
 
-#include "editor/images/image_cache.h"
 #include "editor/images/image_decoder.h"
 #include "editor/images/image_header.h"
 #include "platform/com_ptr.h"
@@ -27,10 +28,14 @@ std::uint8_t pattern_byte(std::uint32_t x, std::uint32_t, int channel) {
     // B, G, R, A
     const bool red = x < 2;
     switch (channel) {
-        case 0: return red ? 0 : 255;
-        case 1: return 0;
-        case 2: return red ? 255 : 0;
-        default: return 255;
+        case 0:
+            return red ? 0 : 255;
+        case 1:
+            return 0;
+        case 2:
+            return red ? 255 : 0;
+        default:
+            return 255;
     }
 }
 
@@ -38,8 +43,8 @@ std::uint8_t pattern_byte(std::uint32_t x, std::uint32_t, int channel) {
 bool write_image(const std::filesystem::path& path, const GUID& container, std::uint32_t w = 4,
                  std::uint32_t h = 2) {
     ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                factory.put_void())))
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, factory.put_void())))
         return false;
     std::vector<std::uint8_t> bgra(std::size_t{w} * h * 4);
     for (std::uint32_t y = 0; y < h; ++y)
@@ -72,9 +77,9 @@ bool write_image(const std::filesystem::path& path, const GUID& container, std::
         if (FAILED(factory->CreatePalette(palette.put())) ||
             FAILED(palette->InitializePredefined(WICBitmapPaletteTypeFixedWebPalette, FALSE)) ||
             FAILED(factory->CreateFormatConverter(converter.put())) ||
-            FAILED(converter->Initialize(source.get(), format, WICBitmapDitherTypeNone,
-                                         indexed ? palette.get() : nullptr, 0.0,
-                                         indexed ? WICBitmapPaletteTypeFixedWebPalette : WICBitmapPaletteTypeCustom)))
+            FAILED(converter->Initialize(
+                source.get(), format, WICBitmapDitherTypeNone, indexed ? palette.get() : nullptr, 0.0,
+                indexed ? WICBitmapPaletteTypeFixedWebPalette : WICBitmapPaletteTypeCustom)))
             return false;
         if (indexed && FAILED(frame->SetPalette(palette.get()))) return false;
         input = ComPtr<IWICBitmapSource>(converter.get());
@@ -95,7 +100,8 @@ std::array<int, 4> pixel(const platform::gdi::DibBitmap& dib, std::uint32_t x, s
 
 // The 1 × 1 lossless WebP image that feature tests commonly use.
 const std::string kWebp1x1 = std::string(
-    "RIFF\x1a\x00\x00\x00WEBPVP8L\x0d\x00\x00\x00\x2f\x00\x00\x00\x10\x07\x10\x11\x11\x88\x88\xfe\x07\x00", 34);
+    "RIFF\x1a\x00\x00\x00WEBPVP8L\x0d\x00\x00\x00\x2f\x00\x00\x00\x10\x07\x10\x11\x11\x88\x88\xfe\x07\x00",
+    34);
 
 std::uint32_t crc32(std::string_view bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
@@ -139,12 +145,12 @@ struct Fixtures {
         std::string png_bytes = testing_support::read_file(png);
         testing_support::write_file(corrupt, png_bytes.substr(0, 8) + std::string(200, '\x5a'));
         // A header that claims 60000 × 60000 pixels, then a few bytes of pixel data.
-        testing_support::write_file(huge_header, "\x89PNG\r\n\x1a\n" +
-                                                     chunk("IHDR", std::string("\x00\x00\xea\x60\x00\x00\xea\x60"
-                                                                               "\x08\x06\x00\x00\x00",
-                                                                               13)) +
-                                                     chunk("IDAT", std::string("\x78\x9c\x63\x00\x00", 5)) +
-                                                     chunk("IEND", ""));
+        testing_support::write_file(
+            huge_header, "\x89PNG\r\n\x1a\n" +
+                             chunk("IHDR", std::string("\x00\x00\xea\x60\x00\x00\xea\x60"
+                                                       "\x08\x06\x00\x00\x00",
+                                                       13)) +
+                             chunk("IDAT", std::string("\x78\x9c\x63\x00\x00", 5)) + chunk("IEND", ""));
     }
 };
 
@@ -160,7 +166,8 @@ TEST(ImageDecoder, FormatsBySignatureAndExtension) {
               editor::ImageFormat::WebP);
     EXPECT_FALSE(editor::format_by_signature(gif, 2).has_value());
 
-    for (const char* path : {R"(\\host\share\a.png)", "//host/share/a.png", R"(\\?\C:\a.png)", R"(\\.\pipe\a.png)"})
+    for (const char* path :
+         {R"(\\host\share\a.png)", "//host/share/a.png", R"(\\?\C:\a.png)", R"(\\.\pipe\a.png)"})
         EXPECT_TRUE(editor::is_network_or_device_path(path)) << path;
     EXPECT_FALSE(editor::is_network_or_device_path(R"(C:\notes\a.png)"));
     EXPECT_FALSE(editor::is_network_or_device_path("a.png"));
@@ -173,12 +180,16 @@ TEST(ImageDecoder, NaturalSizesComeFromTheHeaderByExtension) {
         std::filesystem::path path;
         std::optional<editor::ImageSize> size;
     } cases[] = {
-        {f.png, editor::ImageSize{4, 2}},  {f.jpeg, editor::ImageSize{4, 2}},
-        {f.gif, editor::ImageSize{4, 2}},  {f.bmp, editor::ImageSize{4, 2}},
+        {f.png, editor::ImageSize{4, 2}},
+        {f.jpeg, editor::ImageSize{4, 2}},
+        {f.gif, editor::ImageSize{4, 2}},
+        {f.bmp, editor::ImageSize{4, 2}},
         {f.png_named_jpeg, std::nullopt},  // the header read trusts the extension
         {f.webp, editor::ImageSize{1, 1}},
-        {f.text, std::nullopt},            {f.corrupt, std::nullopt},
-        {f.missing, std::nullopt},         {f.huge_header, editor::ImageSize{60000, 60000}},
+        {f.text, std::nullopt},
+        {f.corrupt, std::nullopt},
+        {f.missing, std::nullopt},
+        {f.huge_header, editor::ImageSize{60000, 60000}},
         {f.dir / "a.txt", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(editor::read_image_size(c.path), c.size) << c.path;
@@ -195,8 +206,8 @@ TEST(ImageDecoder, HeadersReadWithoutDecoding) {
         {std::string("GIF89a\x10", 7), editor::ImageFormat::Gif, std::nullopt},
         {"BM" + std::string(12, '\0') + std::string("\x28\0\0\0\x05\0\0\0\xfd\xff\xff\xff", 12),
          editor::ImageFormat::Bmp, editor::ImageSize{5, 3}},  // top-down rows
-        {std::string("RIFF\0\0\0\0WEBPVP8X\0\0\0\0\0\0\0\0\x1f\x03\0\x0f\x02\0", 30), editor::ImageFormat::WebP,
-         editor::ImageSize{800, 528}},
+        {std::string("RIFF\0\0\0\0WEBPVP8X\0\0\0\0\0\0\0\0\x1f\x03\0\x0f\x02\0", 30),
+         editor::ImageFormat::WebP, editor::ImageSize{800, 528}},
         {std::string("\xff\xd8\xff\xe0\x00\x04\x00\x00\xff\xc2\x00\x11\x08\x01\x2c\x02\x58", 17),
          editor::ImageFormat::Jpeg, editor::ImageSize{600, 300}},
         {std::string("\xff\xd8\xff\xda\x00\x04", 6), editor::ImageFormat::Jpeg, std::nullopt},
@@ -227,7 +238,7 @@ TEST(ImageDecoder, DecodesTheFirstFrameToRgbaAtTheRequestedSize) {
         ASSERT_TRUE(wide) << path;
         EXPECT_EQ(wide->width, 8u);
         EXPECT_EQ(wide->pixels.size(), 8u * 3 * 4);
-        EXPECT_EQ(wide->pixels[0], 255);  // still red at the left edge
+        EXPECT_EQ(wide->pixels[0], 255);          // still red at the left edge
         EXPECT_EQ(wide->pixels[7 * 4 + 2], 255);  // blue at the right edge
     }
     const auto jpeg = editor::decode_image(f.jpeg, 4, 2);  // lossy: only near
@@ -236,6 +247,19 @@ TEST(ImageDecoder, DecodesTheFirstFrameToRgbaAtTheRequestedSize) {
     EXPECT_LT(jpeg->pixels[2], 60);
     for (const auto& path : {f.webp, f.text, f.corrupt, f.missing, f.huge_header})
         EXPECT_FALSE(editor::decode_image(path, 4, 2).has_value()) << path;
+}
+
+TEST(ImageDecoder, AFileHeldOpenByAnotherProgramFails) {
+    ComThread com;
+    Fixtures f;
+    // No sharing: every other open of the file fails, as for an unreadable file.
+    HANDLE held =
+        CreateFileW(f.png.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(editor::read_image_size(f.png).has_value());
+    EXPECT_FALSE(editor::decode_image(f.png, 4, 2).has_value());
+    CloseHandle(held);
+    EXPECT_TRUE(editor::read_image_size(f.png).has_value());
 }
 
 TEST(ImageCache, NaturalSizeIsReadOnceAndFailuresAreRemembered) {
@@ -280,7 +304,7 @@ TEST(ImageCache, DecodeThreadsDeliverBitmapsAndFailures) {
     EXPECT_EQ(png.decoded_w, 40u);
     EXPECT_EQ(png.bytes, 40u * 20 * 4);
     EXPECT_EQ(cache.bytes, 40u * 20 * 4);
-    EXPECT_EQ(pixel(*png.bitmap, 0, 0), (std::array<int, 4>{0, 0, 255, 255}));   // red, as B G R A
+    EXPECT_EQ(pixel(*png.bitmap, 0, 0), (std::array<int, 4>{0, 0, 255, 255}));    // red, as B G R A
     EXPECT_EQ(pixel(*png.bitmap, 39, 19), (std::array<int, 4>{255, 0, 0, 255}));  // blue
     for (const auto& path : {f.corrupt, f.webp}) {
         EXPECT_TRUE(cache.entries.at(path).failed) << path;
@@ -391,7 +415,7 @@ TEST(ImageCache, EvictsLeastRecentlyDrawnButNeverWhatThisPaintDrew) {
         std::uint64_t last_used;
         bool drawn;
     } entries[] = {
-        {"old", 25 * mb, 1, false}, {"older", 25 * mb, 0, false}, {"new", 25 * mb, 5, false},
+        {"old", 25 * mb, 1, false},  {"older", 25 * mb, 0, false}, {"new", 25 * mb, 5, false},
         {"drawn", 25 * mb, 0, true}, {"no-bitmap", 0, 0, false},
     };
     for (const auto& e : entries) {

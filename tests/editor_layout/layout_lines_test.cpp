@@ -1,10 +1,11 @@
+#include "editor/layout/layout_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "base/utf8.h"
 #include "editor/editor_state.h"
-#include "editor/layout/layout_lines.h"
 #include "editor/undo.h"
 #include "fake_measure.h"
 
@@ -69,11 +70,11 @@ TEST(LayoutLines, ScrollRequestsPutTheLineAThirdDown) {
     } cases[] = {
         {0, std::nullopt, 0},
         {10, std::nullopt, 8 + 10 * 20 - 33},
-        {5000, std::nullopt, 0},                // beyond the last line: the top
-        {50, std::nullopt, 8 + 50 * 20 - 33},   // the empty line after the last LF
+        {5000, std::nullopt, 0},                     // beyond the last line: the top
+        {50, std::nullopt, 8 + 50 * 20 - 33},        // the empty line after the last LF
         {std::nullopt, 7 * 6 + 2, 8 + 7 * 20 - 33},  // inside line 7 ("row 7\n" is 6 characters)
         {std::nullopt, 999999, 8 + 50 * 20 - 33},
-        {1, std::nullopt, 0},                    // near the top: not below 0
+        {1, std::nullopt, 0},  // near the top: not below 0
     };
     for (const auto& c : cases) {
         Editor e(rows(50));
@@ -96,15 +97,12 @@ TEST(LayoutLines, CaretRectangleWithCrLfWrapAndEnds) {
         std::uint64_t cursor;
         editor::CaretRect rect;
     } cases[] = {
-        {0, {8, 8, 20}},
-        {2, {28, 8, 20}},             // before the CR
-        {3, {28, 8, 20}},             // after the CR: it has no width
-        {4, {8, 28, 20}},             // start of the wrapped line
-        {7, {8, 48, 20}},             // a caret at a wrap point starts the next piece
-        {6, {68, 28, 20}},
-        {15, {8, 108, 20}},
-        {16, {8 + 20, 108, 20}},      // after 中
-        {17, {8 + 44, 108, 20}},      // after the emoji: the end of the text
+        {0, {8, 8, 20}},         {2, {28, 8, 20}},  // before the CR
+        {3, {28, 8, 20}},                           // after the CR: it has no width
+        {4, {8, 28, 20}},                           // start of the wrapped line
+        {7, {8, 48, 20}},                           // a caret at a wrap point starts the next piece
+        {6, {68, 28, 20}},       {15, {8, 108, 20}}, {16, {8 + 20, 108, 20}},  // after 中
+        {17, {8 + 44, 108, 20}},  // after the emoji: the end of the text
         {99, {8 + 44, 108, 20}},
     };
     for (const auto& c : cases) {
@@ -128,12 +126,12 @@ TEST(LayoutLines, ScrollCaretIntoView) {
         std::int32_t start_y, start_x;
         std::int32_t want_y, want_x;
     } cases[] = {
-        {0, 0, 300, 0, 8, 0},          // above the view: its top
+        {0, 0, 300, 0, 8, 0},                 // above the view: its top
         {10, 0, 0, 0, 8 + 11 * 20 - 100, 0},  // below: its bottom at the view's bottom
-        {3, 0, 0, 0, 0, 0},            // already visible
-        {20, 100, 350, 0, 350, 1046 - 400},  // right of the view: as far as the content goes
+        {3, 0, 0, 0, 0, 0},                   // already visible
+        {20, 100, 350, 0, 350, 1046 - 400},   // right of the view: as far as the content goes
         {20, 90, 350, 0, 350, 38 + 900 - 400 + 8 + 2},
-        {20, 2, 350, 500, 350, 20},    // left of the text column
+        {20, 2, 350, 500, 350, 20},  // left of the text column
     };
     for (const auto& c : cases) {
         Editor e(text);
@@ -148,6 +146,34 @@ TEST(LayoutLines, ScrollCaretIntoView) {
         EXPECT_EQ(e.state.scroll_y, c.want_y) << c.cursor_line;
         EXPECT_EQ(e.state.scroll_x, c.want_x) << c.cursor_line;
     }
+}
+
+TEST(LayoutLines, ImageFilesAreAskedForBeforeTheirLinesCanBePainted) {
+    // Without a written size the layout needs the natural size at once; with
+    // one, the cache entry is made when the line comes near the view.
+    Editor e("![](top.png)\n" + rows(500) + "![](far.png){10,10}\n");
+    e.measure.natural = {{"top.png", {30, 20}}};
+    e.state.cursor = e.state.anchor = 0;  // the caret's surroundings are shaped too
+    e.state.relayout = true;
+    e.measure.image_calls = 0;
+    e.layout();
+    EXPECT_EQ(e.measure.image_calls, 1);  // top.png, for its size; far.png is far from the view
+    EXPECT_EQ(e.state.lines[0].image->display_width, 30);
+    e.state.scroll_to_line = 501;
+    e.layout();
+    EXPECT_EQ(e.measure.image_calls, 2);  // far.png, now near the view
+    ASSERT_TRUE(e.state.lines[501].image);
+    EXPECT_FALSE(e.state.lines[501].x.empty());
+}
+
+TEST(LayoutLines, LinesSetFromOutsideAreLaidOutAgain) {
+    Editor e(rows(20));
+    editor::insert_text(e.state, "x");              // a recorded change waiting for the layout
+    e.state.lines.assign(3, editor::VisualLine{});  // a stand-in table, as a test double might set
+    e.layout();
+    EXPECT_EQ(e.state.lines.size(), 21u);
+    EXPECT_EQ(e.state.layout_memory.last_relaid_lines, 21u);
+    EXPECT_EQ(e.state.lines.back().end_char, base::utf8::length(e.state.text));
 }
 
 TEST(LayoutLines, CommitsUndoAndLoadsRelayOnlyWhatChanged) {

@@ -1,8 +1,8 @@
+#include "editor/images/resample.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "editor/images/resample.h"
 
 namespace {
 
@@ -26,17 +26,19 @@ TEST(Resample, TriangleFilterAlongOneAxis) {
         std::uint32_t out_w;
         std::vector<int> out;
     } cases[] = {
-        {{0, 255}, 4, {0, 64, 191, 255}},                // enlarging interpolates linearly
-        {{0, 0, 255, 255}, 2, {36, 219}},                // shrinking widens the kernel by the factor 2
-        {{10, 20, 30}, 3, {10, 20, 30}},                 // same size: unchanged
-        {{0, 255}, 1, {128}},                            // weights normalised
+        {{0, 255}, 4, {0, 64, 191, 255}},  // enlarging interpolates linearly
+        {{0, 0, 255, 255}, 2, {36, 219}},  // shrinking widens the kernel by the factor 2
+        {{10, 20, 30}, 3, {10, 20, 30}},   // same size: unchanged
+        {{0, 255}, 1, {128}},              // weights normalised
         {{255, 255, 255, 255, 255, 255, 255}, 3, {255, 255, 255}},
     };
     for (const auto& c : cases) {
-        const auto got = editor::resample_triangle(grey(c.in), static_cast<std::uint32_t>(c.in.size()), 1, c.out_w, 1);
+        const auto got =
+            editor::resample_triangle(grey(c.in), static_cast<std::uint32_t>(c.in.size()), 1, c.out_w, 1);
         EXPECT_EQ(first_channel(got), c.out);
         // Columns and rows are treated alike.
-        const auto tall = editor::resample_triangle(grey(c.in), 1, static_cast<std::uint32_t>(c.in.size()), 1, c.out_w);
+        const auto tall =
+            editor::resample_triangle(grey(c.in), 1, static_cast<std::uint32_t>(c.in.size()), 1, c.out_w);
         EXPECT_EQ(first_channel(tall), c.out);
     }
 }

@@ -26,7 +26,8 @@ TEST(FindAll, MatchesExactlyWithoutOverlapAndCountsCharacters) {
         {"abc", "abcd", {}},
         {"abc", "", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(editor::find_all(c.text, c.query), c.want) << c.text << " / " << c.query;
+    for (const auto& c : cases)
+        EXPECT_EQ(editor::find_all(c.text, c.query), c.want) << c.text << " / " << c.query;
 }
 
 TEST(FindQuery, MatchesOnlyWhileTheBarIsOpen) {

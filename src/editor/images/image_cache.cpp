@@ -59,7 +59,8 @@ void take_decoded_images(ImageCache& cache) {
     }
 }
 
-void start_decode(ImageCache& cache, const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
+void start_decode(ImageCache& cache, const std::filesystem::path& path, std::uint32_t width,
+                  std::uint32_t height) {
     CachedImage& entry = cache.entries[path];
     entry.loading = true;
     ++cache.in_flight;

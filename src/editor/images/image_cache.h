@@ -88,14 +88,16 @@ struct ImageCache {
 void take_decoded_images(ImageCache& cache);
 // Starts a decode thread for `path` at width × height pixels. The painter
 // calls it only while in_flight is at most 2.
-void start_decode(ImageCache& cache, const std::filesystem::path& path, std::uint32_t width, std::uint32_t height);
+void start_decode(ImageCache& cache, const std::filesystem::path& path, std::uint32_t width,
+                  std::uint32_t height);
 // Evicts the least recently drawn bitmaps not drawn in this paint until the
 // cache holds at most the budget.
 void evict_images(ImageCache& cache);
 // Empties the cache and starts a new generation.
 void clear_image_cache(ImageCache& cache);
 // The file's own size from its header, read once per path.
-[[nodiscard]] std::optional<ImageSize> image_natural_size(ImageCache& cache, const std::filesystem::path& path);
+[[nodiscard]] std::optional<ImageSize> image_natural_size(ImageCache& cache,
+                                                          const std::filesystem::path& path);
 
 // The body of one decode thread.
 void decode_image_worker(DecodeJob job);

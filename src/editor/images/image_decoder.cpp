@@ -1,7 +1,7 @@
 #include "editor/images/image_decoder.h"
 
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <cstring>
 #include <fstream>
@@ -33,11 +33,16 @@ private:
 
 const GUID& container_of(ImageFormat format) {
     switch (format) {
-        case ImageFormat::Png: return GUID_ContainerFormatPng;
-        case ImageFormat::Jpeg: return GUID_ContainerFormatJpeg;
-        case ImageFormat::Gif: return GUID_ContainerFormatGif;
-        case ImageFormat::Bmp: return GUID_ContainerFormatBmp;
-        case ImageFormat::WebP: break;
+        case ImageFormat::Png:
+            return GUID_ContainerFormatPng;
+        case ImageFormat::Jpeg:
+            return GUID_ContainerFormatJpeg;
+        case ImageFormat::Gif:
+            return GUID_ContainerFormatGif;
+        case ImageFormat::Bmp:
+            return GUID_ContainerFormatBmp;
+        case ImageFormat::WebP:
+            break;
     }
     // mingw-w64 10 has no GUID_ContainerFormatWebp.
     static const GUID webp = {0xe094b0e2, 0x67f2, 0x45b3, {0xb0, 0xea, 0x11, 0x53, 0x37, 0xca, 0x7c, 0xf3}};
@@ -46,8 +51,8 @@ const GUID& container_of(ImageFormat format) {
 
 ComPtr<IWICImagingFactory> make_factory() {
     ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                factory.put_void())))
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, factory.put_void())))
         factory.reset();
     return factory;
 }
@@ -90,8 +95,10 @@ std::optional<ImageFormat> format_by_extension(const std::filesystem::path& path
 std::optional<ImageFormat> format_by_signature(const std::uint8_t* b, std::size_t n) {
     if (n >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0) return ImageFormat::Png;
     if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return ImageFormat::Jpeg;
-    if (n >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0)) return ImageFormat::Gif;
-    if (n >= 12 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WEBP", 4) == 0) return ImageFormat::WebP;
+    if (n >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0))
+        return ImageFormat::Gif;
+    if (n >= 12 && std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WEBP", 4) == 0)
+        return ImageFormat::WebP;
     if (n >= 2 && b[0] == 'B' && b[1] == 'M') return ImageFormat::Bmp;
     return std::nullopt;
 }
@@ -132,8 +139,8 @@ std::optional<RgbaImage> decode_image(const std::filesystem::path& path, std::ui
     if (!frame) return std::nullopt;
     ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.put())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr,
-                                     0.0, WICBitmapPaletteTypeCustom)))
+        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone,
+                                     nullptr, 0.0, WICBitmapPaletteTypeCustom)))
         return std::nullopt;
     UINT src_w = 0, src_h = 0;
     if (FAILED(converter->GetSize(&src_w, &src_h)) || src_w == 0 || src_h == 0) return std::nullopt;

@@ -34,7 +34,8 @@ std::optional<ImageSize> png(std::istream& in) {
 
 std::optional<ImageSize> gif(std::istream& in) {
     std::array<std::uint8_t, 10> b;
-    if (!read_exact(in, b) || (std::memcmp(b.data(), "GIF87a", 6) != 0 && std::memcmp(b.data(), "GIF89a", 6) != 0))
+    if (!read_exact(in, b) ||
+        (std::memcmp(b.data(), "GIF87a", 6) != 0 && std::memcmp(b.data(), "GIF89a", 6) != 0))
         return std::nullopt;
     return sized(le16(&b[6]), le16(&b[8]));
 }
@@ -59,10 +60,11 @@ std::optional<ImageSize> jpeg(std::istream& in) {
         if (c == EOF) return std::nullopt;
         const auto marker = static_cast<std::uint8_t>(c);
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
-        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;           // no frame header before the scan
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // no frame header before the scan
         std::array<std::uint8_t, 2> len;
         if (!read_exact(in, len) || be16(len.data()) < 2) return std::nullopt;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             std::array<std::uint8_t, 5> f;
             if (!read_exact(in, f)) return std::nullopt;
@@ -75,7 +77,8 @@ std::optional<ImageSize> jpeg(std::istream& in) {
 
 std::optional<ImageSize> webp(std::istream& in) {
     std::array<std::uint8_t, 30> b;
-    if (!read_exact(in, b) || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WEBP", 4) != 0)
+    if (!read_exact(in, b) || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WEBP", 4) != 0)
         return std::nullopt;
     const std::uint8_t* chunk = b.data() + 12;
     if (std::memcmp(chunk, "VP8X", 4) == 0) return sized(le24(&b[24]) + 1, le24(&b[27]) + 1);
@@ -95,11 +98,16 @@ std::optional<ImageSize> webp(std::istream& in) {
 
 std::optional<ImageSize> read_header_size(std::istream& in, ImageFormat format) {
     switch (format) {
-        case ImageFormat::Png: return png(in);
-        case ImageFormat::Jpeg: return jpeg(in);
-        case ImageFormat::Gif: return gif(in);
-        case ImageFormat::Bmp: return bmp(in);
-        case ImageFormat::WebP: return webp(in);
+        case ImageFormat::Png:
+            return png(in);
+        case ImageFormat::Jpeg:
+            return jpeg(in);
+        case ImageFormat::Gif:
+            return gif(in);
+        case ImageFormat::Bmp:
+            return bmp(in);
+        case ImageFormat::WebP:
+            return webp(in);
     }
     return std::nullopt;
 }

@@ -14,25 +14,30 @@ std::int32_t clamp_scroll(std::int64_t value, std::int64_t content, std::int64_t
 }
 
 bool key_changed(const EditorState& s, const TextLayoutParams& p) {
-    return p.view_w != s.laid_view_width || p.view_h != s.laid_view_height || p.line_height != s.laid_line_height ||
-           p.padding != s.laid_padding || p.gutter != s.laid_gutter || p.wrap != s.laid_wrap;
+    return p.view_w != s.laid_view_width || p.view_h != s.laid_view_height ||
+           p.line_height != s.laid_line_height || p.padding != s.laid_padding || p.gutter != s.laid_gutter ||
+           p.wrap != s.laid_wrap;
 }
 
 }  // namespace
 
-void note_layout_text_change(EditorState& state, std::size_t start, std::size_t old_end, std::size_t new_end) {
+void note_layout_text_change(EditorState& state, std::size_t start, std::size_t old_end,
+                             std::size_t new_end) {
     const std::uint64_t old_size = state.text.size() - (new_end - start) + (old_end - start);
     note_text_range(state.layout_memory, start, old_end, new_end, old_size);
 }
 
 void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutParams& params) {
-    if (state.relayout || key_changed(state, params)) {
+    // Lines set from outside the layout are laid out again.
+    const bool foreign = !state.layout_memory.laid || state.lines.data() != state.layout_memory.lines_data ||
+                         state.lines.size() != state.layout_memory.lines_size;
+    if (state.relayout || foreign || key_changed(state, params)) {
         std::optional<ImageSizePreview> preview;
         if (state.resize_preview)
             preview = ImageSizePreview{state.resize_preview->line_pos, state.resize_preview->width,
                                        state.resize_preview->height};
-        const LayoutRebuild r =
-            rebuild_lines(state.text, params, state.relayout, preview, measure, state.layout_memory, state.lines);
+        const LayoutRebuild r = rebuild_lines(state.text, params, state.relayout || foreign, preview, measure,
+                                              state.layout_memory, state.lines);
         state.content_width = r.content_width;
         state.content_height = r.content_height;
         state.laid_view_width = params.view_w;
@@ -41,9 +46,9 @@ void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutPa
         state.laid_padding = params.padding;
         state.laid_gutter = params.gutter;
         state.laid_wrap = params.wrap;
-        state.text_left = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(std::int64_t{params.padding} + params.gutter, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
+        state.text_left = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            std::int64_t{params.padding} + params.gutter, std::numeric_limits<std::int32_t>::min(),
+            std::numeric_limits<std::int32_t>::max()));
         state.relayout = false;
         state.scroll_y = clamp_scroll(state.scroll_y, state.content_height, params.view_h);
         state.scroll_x = clamp_scroll(state.scroll_x, state.content_width, params.view_w);
@@ -57,8 +62,9 @@ void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutPa
         if (state.lines.empty()) {
             target = char_count(state);
         } else {
-            const auto it = std::lower_bound(state.lines.begin(), state.lines.end(), std::uint64_t{n} + 1,
-                                             [](const VisualLine& v, std::uint64_t want) { return v.line_no < want; });
+            const auto it =
+                std::lower_bound(state.lines.begin(), state.lines.end(), std::uint64_t{n} + 1,
+                                 [](const VisualLine& v, std::uint64_t want) { return v.line_no < want; });
             target = it == state.lines.end() ? state.lines.front().start_char : it->start_char;
         }
     } else if (state.scroll_to_char) {
@@ -68,11 +74,12 @@ void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutPa
     if (target && !state.lines.empty()) {
         const VisualLine& v = state.lines[*visual_line_at(state.lines, *target)];
         const std::int64_t top = std::max<std::int64_t>(0, std::int64_t{v.y} - state.view_height / 3);
-        state.scroll_y = static_cast<std::int32_t>(
-            std::min<std::int64_t>(top, std::max<std::int64_t>(0, std::int64_t{state.content_height} - state.view_height)));
+        state.scroll_y = static_cast<std::int32_t>(std::min<std::int64_t>(
+            top, std::max<std::int64_t>(0, std::int64_t{state.content_height} - state.view_height)));
         state.scroll_x = clamp_scroll(state.scroll_x, state.content_width, state.view_width);
     }
-    shape_near(state.text, state.scroll_y, params.view_h, state.cursor, measure, state.layout_memory, state.lines);
+    shape_near(state.text, state.scroll_y, params.view_h, state.cursor, measure, state.layout_memory,
+               state.lines);
 }
 
 CaretRect caret_rect(const EditorState& state) {
@@ -86,8 +93,8 @@ CaretRect caret_rect(const EditorState& state) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, std::numeric_limits<std::int32_t>::min(),
                                                                   std::numeric_limits<std::int32_t>::max()));
     };
-    return {sat(std::int64_t{offset} + state.text_left - state.scroll_x), sat(std::int64_t{v->y} - state.scroll_y),
-            std::max(v->height, state.laid_line_height)};
+    return {sat(std::int64_t{offset} + state.text_left - state.scroll_x),
+            sat(std::int64_t{v->y} - state.scroll_y), std::max(v->height, state.laid_line_height)};
 }
 
 void scroll_caret_into_view(EditorState& state) {

@@ -7,13 +7,14 @@
 
 namespace editor {
 
-void layout_lines(EditorState& state, TextMeasurer& measurer, const FontSet& fonts, const TextLayoutParams& params) {
+void layout_lines(EditorState& state, TextMeasurer& measurer, const FontSet& fonts,
+                  const TextLayoutParams& params) {
     ImageCache& cache = *state.image_cache;
     FontLayoutMeasure measure(
         fonts, measurer,
         [&state, &cache](std::string_view reference) {
-            return image_natural_size(cache,
-                                      storage::resolve_image_path(state.document_path, state.section_dir, reference));
+            return image_natural_size(
+                cache, storage::resolve_image_path(state.document_path, state.section_dir, reference));
         },
         cache.generation);
     layout_lines(state, measure, params);

@@ -8,6 +8,7 @@
 
 namespace editor {
 
-void layout_lines(EditorState& state, TextMeasurer& measurer, const FontSet& fonts, const TextLayoutParams& params);
+void layout_lines(EditorState& state, TextMeasurer& measurer, const FontSet& fonts,
+                  const TextLayoutParams& params);
 
 }  // namespace editor
