@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <cwchar>
+#include <map>
+
 #include "base/datetime.h"
 
 namespace base::datetime {
@@ -14,6 +17,28 @@ constexpr std::int64_t kLastSystemTime = 910670342400;   // 30827-12-30T00:00:00
 std::int64_t system_time_seconds(const SYSTEMTIME& st) {
     const Date date{st.wYear, st.wMonth, st.wDay};
     return days_from_civil(date) * 86400 + st.wHour * 3600LL + st.wMinute * 60LL + st.wSecond;
+}
+
+// GetTimeZoneInformationForYear reads the registry on every call (half a
+// millisecond under Wine), so each thread keeps the rules of the years it
+// asked for until the zone itself changes.
+bool rules_for_year(WORD year, TIME_ZONE_INFORMATION& rules) {
+    DYNAMIC_TIME_ZONE_INFORMATION zone{};
+    if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) return false;
+    thread_local DYNAMIC_TIME_ZONE_INFORMATION cached_zone{};
+    thread_local std::map<WORD, TIME_ZONE_INFORMATION> cached_rules;
+    if (std::wcscmp(zone.TimeZoneKeyName, cached_zone.TimeZoneKeyName) != 0 || zone.Bias != cached_zone.Bias ||
+        zone.DynamicDaylightTimeDisabled != cached_zone.DynamicDaylightTimeDisabled || cached_rules.size() > 256) {
+        cached_rules.clear();
+        cached_zone = zone;
+    }
+    if (const auto it = cached_rules.find(year); it != cached_rules.end()) {
+        rules = it->second;
+        return true;
+    }
+    if (!GetTimeZoneInformationForYear(year, &zone, &rules)) return false;
+    cached_rules.emplace(year, rules);
+    return true;
 }
 
 // Local minus UTC at the instant, as the system's time-zone rules (with the
@@ -34,12 +59,9 @@ std::int32_t local_offset_at(std::int64_t seconds) {
     // The zone's rules for that year (daylight saving changed over the
     // years); SystemTimeToTzSpecificLocalTimeEx would do the same but Wine
     // lacks it.
-    DYNAMIC_TIME_ZONE_INFORMATION zone{};
     TIME_ZONE_INFORMATION rules{};
     SYSTEMTIME local{};
-    if (GetDynamicTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID &&
-        GetTimeZoneInformationForYear(utc.wYear, &zone, &rules) &&
-        SystemTimeToTzSpecificLocalTime(&rules, &utc, &local)) {
+    if (rules_for_year(utc.wYear, rules) && SystemTimeToTzSpecificLocalTime(&rules, &utc, &local)) {
         return static_cast<std::int32_t>(system_time_seconds(local) - seconds);
     }
     if (SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
