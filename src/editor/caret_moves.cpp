@@ -74,7 +74,8 @@ std::int32_t x_of(const VisualLine& line, std::uint64_t p) {
 // The character boundary of a line nearest to the view x; ties go left.
 std::uint64_t boundary_at(const VisualLine& line, std::int32_t d) {
     if (d <= 0 || line.x.size() < 2) return 0;
-    std::size_t k = static_cast<std::size_t>(std::upper_bound(line.x.begin(), line.x.end(), d) - line.x.begin());
+    std::size_t k =
+        static_cast<std::size_t>(std::upper_bound(line.x.begin(), line.x.end(), d) - line.x.begin());
     k = std::min(k, line.x.size() - 1);
     if (k > 0 && std::abs(std::int64_t{line.x[k]} - d) >= std::abs(std::int64_t{line.x[k - 1]} - d)) --k;
     return k;
@@ -111,15 +112,17 @@ void move_horizontal(EditorState& state, bool right, bool extend) {
     std::uint64_t target = p;
     if (right) {
         if (p < n) {
-            const auto i = visual_line_at(state.lines, p);
-            if (i && state.lines[*i].image) {
-                target = after_line(state, *i);
-            } else if (const auto next = i ? visual_line_at(state.lines, state.lines[*i].end_char + 1) : std::nullopt;
-                       i && p == caret_end(text, state.lines[*i]) && *next != *i && state.lines[*next].image) {
-                target = after_line(state, *next);
-            } else {
-                target = p + 1;
-                if (text.inside_cr_lf(target)) ++target;
+            target = p + 1;
+            if (text.inside_cr_lf(target)) ++target;
+            if (const auto i = visual_line_at(state.lines, p)) {
+                const VisualLine& line = state.lines[*i];
+                if (line.image) {
+                    target = after_line(state, *i);
+                } else if (p == caret_end(text, line)) {
+                    // At the line's end with an image line next: past that too.
+                    const std::size_t next = *visual_line_at(state.lines, line.end_char + 1);
+                    if (next != *i && state.lines[next].image) target = after_line(state, next);
+                }
             }
         }
         target = skip_hidden_markers(state, std::min(target, n));
@@ -237,9 +240,12 @@ void page_move(EditorState& state, bool up, bool extend) {
 }
 
 void leave_image_line(EditorState& state) {
-    const auto i = visual_line_at(state.lines, state.cursor);
+    auto i = visual_line_at(state.lines, state.cursor);
     if (!i || !state.lines[*i].image) return;
-    state.cursor = state.anchor = after_line(state, *i);
+    // Past a run of image lines too: a caret left on the next one would let
+    // a typed tab break it.
+    while (*i + 1 < state.lines.size() && state.lines[*i + 1].image) ++*i;
+    state.cursor = state.anchor = std::min(after_line(state, *i), char_count(state));
 }
 
 }  // namespace editor

@@ -86,6 +86,7 @@ void load_text(EditorState& state, std::string content) {
     state.relayout = true;
     state.scroll_x = state.scroll_y = 0;
     state.resize_preview.reset();
+    if (state.image_cache) clear_image_cache(*state.image_cache);
     state.image_refs = storage::extract_image_refs(state.text);
     state.index.known_refs = {state.image_refs.begin(), state.image_refs.end()};
     state.find_query.clear();
@@ -100,12 +101,14 @@ void load_text(EditorState& state, std::string content) {
     state.ime_composing = false;
 }
 
-void bind_document(EditorState& state, const std::filesystem::path& path, const std::filesystem::path& section_dir) {
+void bind_document(EditorState& state, const std::filesystem::path& path,
+                   const std::filesystem::path& section_dir) {
     state.document_path = path;
     state.section_dir = section_dir;
     const std::filesystem::path base = path.has_parent_path() ? path.parent_path() : section_dir;
     if (base == state.image_base_dir) return;
     state.image_base_dir = base;
+    if (state.image_cache) clear_image_cache(*state.image_cache);
     state.relayout = true;
 }
 
@@ -117,9 +120,11 @@ std::string selected_text(const EditorState& state) {
 
 void replace_selection(EditorState& state, std::string_view s, bool force_step) {
     if (!has_selection(state)) return;
-    const std::uint64_t n = char_count(state);
-    const std::uint64_t a = std::min({state.cursor, state.anchor, n});
+    Positions text = positions(state);
+    const std::uint64_t n = text.count();
+    std::uint64_t a = std::min({state.cursor, state.anchor, n});
     const std::uint64_t b = std::min(std::max(state.cursor, state.anchor), n);
+    if (text.inside_cr_lf(a)) --a;  // a selection from between CR and LF takes the CR too
     commit_replace(state, a, b, s, a + count_chars(s), force_step);
 }
 

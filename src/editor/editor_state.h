@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "editor/image_refs.h"
+#include "editor/images/image_cache_fwd.h"
+#include "editor/layout/text_layout.h"
 #include "editor/layout/visual_line.h"
 #include "editor/textpos.h"
 
@@ -43,18 +47,30 @@ struct ResizePreview {
 
 inline constexpr std::size_t kUndoLimit = 200;
 
+struct RefHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // What the editor keeps beside the text so that an edit costs about the size
 // of the edit, not of the document. Updated by the write paths only.
 struct TextIndex {
     PositionCache positions;
     ImageRefIndex refs;
-    std::unordered_set<std::string> known_refs;  // the contents of `image_refs`
+    std::unordered_set<std::string, RefHash, std::equal_to<>> known_refs;  // the contents of `image_refs`
 };
+
+struct EditorState;
+// The layout's own listener for text changes.
+void note_layout_text_change(EditorState& state, std::size_t start, std::size_t old_end, std::size_t new_end);
 
 struct EditorState {
     std::optional<ResizePreview> resize_preview;
     std::optional<CharRange> hit_highlight;
     std::optional<std::uint64_t> scroll_to_char;
+    // Decoded images and natural sizes (editor/images/image_cache.h); main
+    // sets its window.
+    std::shared_ptr<ImageCache> image_cache = make_image_cache();
     std::string text;
     std::vector<UndoSnapshot> undo_stack;  // oldest first
     std::vector<UndoSnapshot> redo_stack;  // most recently undone last
@@ -97,7 +113,10 @@ struct EditorState {
     // Told of every change of the text: bytes [start, old_end) of the old
     // text became [start, new_end) of `text`. Lets the layout relay only what
     // an edit touched without comparing whole texts.
-    void (*on_text_change)(EditorState& state, std::size_t start, std::size_t old_end, std::size_t new_end) = nullptr;
+    void (*on_text_change)(EditorState& state, std::size_t start, std::size_t old_end,
+                           std::size_t new_end) = &note_layout_text_change;
+    // What the layout keeps between calls (editor/layout/layout_lines.h).
+    LayoutMemory layout_memory;
 };
 
 // The text with the editor's position cache.
@@ -108,7 +127,8 @@ struct EditorState {
 
 // The visual line of a position: the one that starts there, else the last
 // one that starts before it (the first when none does); none without lines.
-[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines, std::uint64_t pos);
+[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines,
+                                                        std::uint64_t pos);
 // The same as a pointer into `state.lines`, null without lines.
 [[nodiscard]] const VisualLine* line_at(const EditorState& state, std::uint64_t pos);
 
@@ -119,7 +139,8 @@ struct EditorState {
 void load_text(EditorState& state, std::string content);
 // Binds the editor to a document's file and section folder; a new image
 // folder empties the image cache.
-void bind_document(EditorState& state, const std::filesystem::path& path, const std::filesystem::path& section_dir);
+void bind_document(EditorState& state, const std::filesystem::path& path,
+                   const std::filesystem::path& section_dir);
 
 [[nodiscard]] std::string selected_text(const EditorState& state);
 void replace_selection(EditorState& state, std::string_view s, bool force_step);

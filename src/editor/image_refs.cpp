@@ -43,10 +43,16 @@ void ImageRefIndex::rebuild(std::string_view text) {
     closes.clear();
     parens.clear();
     collect(text, 0, text.size(), 0, bangs, closes, parens);
+    size = text.size();
 }
 
 void ImageRefIndex::on_replace(std::string_view text, std::size_t start, std::size_t old_end,
                                std::size_t new_end) {
+    if (size == std::string_view::npos || size - (old_end - start) + (new_end - start) != text.size()) {
+        rebuild(text);
+        return;
+    }
+    size = text.size();
     // A "![" depends on its own byte and the next one, so the byte before the
     // change is looked at again too.
     const std::size_t bang_lo = start == 0 ? 0 : start - 1;

@@ -106,7 +106,8 @@ std::string image_line_text(std::string_view reference,
 }
 
 void insert_image_line(EditorState& state, std::string_view reference,
-                       std::optional<std::pair<std::uint32_t, std::uint32_t>> natural_size, float width_limit) {
+                       std::optional<std::pair<std::uint32_t, std::uint32_t>> natural_size,
+                       float width_limit) {
     Positions text = positions(state);
     const std::uint64_t n = text.count();
     std::uint64_t p = std::min(state.cursor, n);
@@ -141,9 +142,10 @@ base::Status copy_image_file(const std::filesystem::path& from, const std::files
     std::error_code ec;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, ec);
     if (!ec) return {};
-    return base::make_error(i18n::i18n_format(i18n::pick("Failed to copy the image: {} → {}", "复制图片失败：{} → {}"),
-                                              {base::utf8::quoted_path(from), base::utf8::quoted_path(to)}),
-                            ec);
+    return base::make_error(
+        i18n::i18n_format(i18n::pick("Failed to copy the image: {} → {}", "复制图片失败：{} → {}"),
+                          {base::utf8::quoted_path(from), base::utf8::quoted_path(to)}),
+        ec);
 }
 
 base::Status insert_image_file(EditorState& state, const std::filesystem::path& chosen,

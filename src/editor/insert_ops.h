@@ -31,13 +31,15 @@ void insert_time_divider(EditorState& state, const base::datetime::DateTime& loc
                                           float width_limit);
 // Inserts the image line on a line of its own at the caret.
 void insert_image_line(EditorState& state, std::string_view reference,
-                       std::optional<std::pair<std::uint32_t, std::uint32_t>> natural_size, float width_limit);
+                       std::optional<std::pair<std::uint32_t, std::uint32_t>> natural_size,
+                       float width_limit);
 
 // The lower-cased extension of a chosen image file, or the error that its
 // format is not supported.
 [[nodiscard]] base::Result<std::string> chosen_image_extension(const std::filesystem::path& chosen);
 // Copies a chosen image to its place beside the notes (no temporary file).
-[[nodiscard]] base::Status copy_image_file(const std::filesystem::path& from, const std::filesystem::path& to);
+[[nodiscard]] base::Status copy_image_file(const std::filesystem::path& from,
+                                           const std::filesystem::path& to);
 
 using NaturalSizeReader =
     std::function<std::optional<std::pair<std::uint32_t, std::uint32_t>>(const std::filesystem::path&)>;

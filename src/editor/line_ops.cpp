@@ -105,7 +105,8 @@ void indent_lines(EditorState& state, bool outdent) {
     const std::size_t from = text.byte(first);
     const std::size_t last_byte = text.byte(last);
     std::string copy;
-    copy.reserve(old.size() + (outdent ? 0 : 1 + std::count(old.begin() + from, old.begin() + last_byte, '\n')));
+    copy.reserve(old.size() +
+                 (outdent ? 0 : 1 + std::count(old.begin() + from, old.begin() + last_byte, '\n')));
     copy.append(old.substr(0, from));
     std::int64_t delta = 0;
     std::size_t line = from;  // the start of each line in turn
@@ -163,7 +164,11 @@ void delete_word(EditorState& state, bool forward) {
     const std::uint64_t c = std::min(state.cursor, char_count(state));
     const std::uint64_t b = forward ? next_word_boundary(state.text, c) : prev_word_boundary(state.text, c);
     if (b == c) return;
-    commit_replace(state, std::min(b, c), std::max(b, c), "", std::min(b, c), false);
+    const std::uint64_t lo = std::min(b, c), hi = std::max(b, c);
+    // As with Backspace and Delete, an image line is never joined to the
+    // line next to it: the word boundary may lie across its LF.
+    if (on_image_line(state, lo) || on_image_line(state, hi)) return;
+    commit_replace(state, lo, hi, "", lo, false);
 }
 
 void delete_line(EditorState& state) {

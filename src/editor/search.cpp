@@ -28,7 +28,8 @@ std::vector<CharRange> find_all(std::string_view text, std::string_view query) {
     const std::uint64_t length = count_chars(query);
     std::uint64_t chars = 0;  // characters before `scanned`
     std::size_t scanned = 0;
-    for (std::size_t at = text.find(query); at != std::string_view::npos; at = text.find(query, at + query.size())) {
+    for (std::size_t at = text.find(query); at != std::string_view::npos;
+         at = text.find(query, at + query.size())) {
         chars += count_chars(text.substr(scanned, at - scanned));
         out.push_back({chars, chars + length});
         chars += length;
@@ -47,7 +48,8 @@ void set_replacement(EditorState& state, std::string_view s) { state.replacement
 
 void refresh_matches(EditorState& state) {
     state.matches = matches_of(state.text, state.find_query);
-    state.current_match = state.matches.empty() ? 0 : std::min<std::uint64_t>(state.current_match, state.matches.size() - 1);
+    state.current_match =
+        state.matches.empty() ? 0 : std::min<std::uint64_t>(state.current_match, state.matches.size() - 1);
 }
 
 void step_match(EditorState& state, bool forward) {
@@ -62,7 +64,8 @@ void replace_current(EditorState& state) {
     const std::vector<CharRange> found = find_all(state.text, state.find_query);
     if (state.current_match >= found.size()) return;
     const CharRange hit = found[state.current_match];
-    commit_replace(state, hit.start, hit.end, state.replacement, hit.start + count_chars(state.replacement), true);
+    commit_replace(state, hit.start, hit.end, state.replacement, hit.start + count_chars(state.replacement),
+                   true);
     if (!state.find_open) {
         state.matches.clear();
         return;
@@ -82,7 +85,8 @@ void replace_all(EditorState& state) {
     std::string out;
     bool found = false;
     std::size_t copied = 0;
-    for (std::size_t at = text.find(query); at != std::string_view::npos; at = text.find(query, at + query.size())) {
+    for (std::size_t at = text.find(query); at != std::string_view::npos;
+         at = text.find(query, at + query.size())) {
         out.append(text.substr(copied, at - copied)).append(state.replacement);
         copied = at + query.size();
         found = true;

@@ -45,8 +45,6 @@ public:
     // The position of a byte offset that starts a character (or the size).
     [[nodiscard]] std::uint64_t pos_of_byte(std::size_t b);
     [[nodiscard]] char32_t at(std::uint64_t p);
-    // The character before p; kNoChar at 0.
-    [[nodiscard]] char32_t before(std::uint64_t p) { return p == 0 ? kNoChar : at(p - 1); }
     [[nodiscard]] std::string_view slice(std::uint64_t a, std::uint64_t b);
     [[nodiscard]] std::uint64_t line_start(std::uint64_t p);
     [[nodiscard]] std::uint64_t line_end(std::uint64_t p);

@@ -68,7 +68,9 @@ void record_new_refs(EditorState& state) {
     auto& known = state.index.known_refs;
     if (known.size() != state.image_refs.size()) known = {state.image_refs.begin(), state.image_refs.end()};
     for (const std::string_view ref : scan_image_refs(state.index.refs, state.text)) {
-        if (known.emplace(ref).second) state.image_refs.emplace_back(ref);
+        if (known.contains(ref)) continue;
+        known.emplace(ref);
+        state.image_refs.emplace_back(ref);
     }
 }
 

@@ -17,21 +17,14 @@ TEST(WordBoundaries, StopAfterWordsAndSpacesButNotAtPunctuation) {
         std::uint64_t next;
         std::uint64_t prev;
     } cases[] = {
-        {"foo  bar", 0, 5, 0},
-        {"foo  bar", 4, 5, 0},
-        {"foo  bar", 5, 8, 0},
-        {"foo  bar", 8, 8, 5},
-        {"a, b", 1, 1, 0},
-        {"a, b", 3, 4, 2},  // back over the space, then a comma: stop there
-        {"", 0, 0, 0},
-        {"   ", 3, 3, 0},
-        {"中文 字_9", 0, 3, 0},
-        {"中文 字_9", 6, 6, 3},
+        {"foo  bar", 0, 5, 0},  {"foo  bar", 4, 5, 0},
+        {"foo  bar", 5, 8, 0},  {"foo  bar", 8, 8, 5},
+        {"a, b", 1, 1, 0},      {"a, b", 3, 4, 2},  // back over the space, then a comma: stop there
+        {"", 0, 0, 0},          {"   ", 3, 3, 0},
+        {"中文 字_9", 0, 3, 0}, {"中文 字_9", 6, 6, 3},
         {"😀 a", 0, 0, 0},  // an emoji is neither word nor space
-        {"x\r\ny", 1, 3, 0},
-        {"x\r\ny", 3, 4, 0},
-        {"Ünïcödé ß", 9, 9, 8},
-        {"x", 7, 1, 0},  // beyond the end counts as the end
+        {"x\r\ny", 1, 3, 0},    {"x\r\ny", 3, 4, 0},
+        {"Ünïcödé ß", 9, 9, 8}, {"x", 7, 1, 0},  // beyond the end counts as the end
     };
     for (const auto& c : cases) {
         EXPECT_EQ(editor::next_word_boundary(c.text, c.p), c.next) << c.text << " @" << c.p;
@@ -97,8 +90,11 @@ TEST(MoveHorizontal, ExtendKeepsTheAnchorAndEveryMoveForgetsTheColumn) {
 // "a**b**c" laid out with its markers hidden.
 editor::EditorState bold_state(std::uint64_t cursor) {
     auto state = make_state("a**b**c\n**d**", cursor);
-    state.lines[0].runs = {{0, 1, CharStyle::Normal}, {1, 3, CharStyle::Hidden}, {3, 4, CharStyle::Bold},
-                           {4, 6, CharStyle::Hidden}, {6, 7, CharStyle::Normal}};
+    state.lines[0].runs = {{0, 1, CharStyle::Normal},
+                           {1, 3, CharStyle::Hidden},
+                           {3, 4, CharStyle::Bold},
+                           {4, 6, CharStyle::Hidden},
+                           {6, 7, CharStyle::Normal}};
     state.lines[1].runs = {{0, 2, CharStyle::Hidden}, {2, 3, CharStyle::Bold}, {3, 5, CharStyle::Hidden}};
     return state;
 }
@@ -109,8 +105,8 @@ TEST(HiddenMarkers, TheCaretNeverRestsBetweenTwoMarkers) {
         std::uint64_t in;
         std::uint64_t out;
     } cases[] = {
-        {0, 0}, {1, 1}, {2, 3}, {3, 3}, {4, 4}, {5, 6}, {7, 7},
-        {8, 8},  // the start of a line that opens with markers: nothing before it counts
+        {0, 0},  {1, 1},   {2, 3},   {3, 3},   {4, 4},
+        {5, 6},  {7, 7},   {8, 8},  // the start of a line that opens with markers: nothing before it counts
         {9, 10}, {12, 13}, {13, 13}, {99, 99},
     };
     for (const auto& c : cases) EXPECT_EQ(editor::skip_hidden_markers(state, c.in), c.out) << c.in;
@@ -192,13 +188,10 @@ TEST(MoveHomeEnd, StaysWithinTheVisualLine) {
         bool end;
         std::string want;
     } cases[] = {
-        {"ab\ncd", 4, false, "ab\n|cd"},
-        {"ab\ncd", 0, true, "ab|\ncd"},
+        {"ab\ncd", 4, false, "ab\n|cd"},        {"ab\ncd", 0, true, "ab|\ncd"},
         {"ab\r\ncd", 0, true, "ab|\r\ncd"},  // before the CR
-        {"中文\r\n", 0, true, "中文|\r\n"},
-        {"![](a.png)\nx", 3, true, "![](a.png)\n|x"},
-        {"![](a.png)", 3, true, "![](a.png)|"},
-        {"", 0, true, "|"},
+        {"中文\r\n", 0, true, "中文|\r\n"},     {"![](a.png)\nx", 3, true, "![](a.png)\n|x"},
+        {"![](a.png)", 3, true, "![](a.png)|"}, {"", 0, true, "|"},
     };
     for (const auto& c : cases) {
         auto state = make_state(c.text, c.cursor);
@@ -248,6 +241,8 @@ TEST(LeaveImageLine, PutsTheCaretAfterIt) {
             {"![](a.png)\nx", 4, "![](a.png)\n|x"},
             {"x\n![](a.png)", 5, "x\n![](a.png)|"},
             {"x\ny", 1, "x|\ny"},
+            {"![](a.png)\n![](b.png)\nx", 2, "![](a.png)\n![](b.png)\n|x"},
+            {"x\n![](a.png)\n![](b.png)", 3, "x\n![](a.png)\n![](b.png)|"},
         },
         [](editor::EditorState& s) { editor::leave_image_line(s); });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/image_refs.h"
+#include "editor/images/image_cache.h"
 #include "editor/undo.h"
 #include "model_fixture.h"
 
@@ -87,6 +88,23 @@ TEST(BindDocument, AnotherFolderAsksForANewLayout) {
     EXPECT_TRUE(state.relayout);
 }
 
+TEST(BindDocument, KeepsTheImageCacheWithinOneFolderAndEmptiesItForAnother) {
+    editor::EditorState state;
+    ASSERT_TRUE(state.image_cache);
+    editor::bind_document(state, "C:/notes/topics/A.txt", "C:/notes/topics");
+    const std::uint64_t generation = state.image_cache->generation;
+    state.image_cache->entries["C:/notes/topics/x.png"].natural = editor::ImageSize{3, 4};
+    editor::bind_document(state, "C:/notes/topics/B.txt", "C:/notes/topics");
+    EXPECT_EQ(state.image_cache->entries.size(), 1u);
+    EXPECT_EQ(state.image_cache->generation, generation);
+    editor::bind_document(state, "C:/notes/memos/M.txt", "C:/notes/memos");
+    EXPECT_TRUE(state.image_cache->entries.empty());
+    EXPECT_EQ(state.image_cache->generation, generation + 1);
+    state.image_cache->entries["C:/notes/memos/y.png"] = {};
+    editor::load_text(state, "text");
+    EXPECT_TRUE(state.image_cache->entries.empty());
+}
+
 TEST(InsertText, GoesAtTheCaretAroundImageLinesAndNeverBetweenCrAndLf) {
     struct Case {
         std::string text;
@@ -132,6 +150,25 @@ TEST(InsertText, ReplacesTheSelectionAsOneStepWithTyping) {
     EXPECT_EQ(state.undo_stack.size(), 2u);
     editor::replace_selection(state, "x", true);  // no selection: nothing
     EXPECT_EQ(state.text, "");
+}
+
+TEST(ReplaceSelection, NeverLeavesALoneCr) {
+    struct Case {
+        std::uint64_t anchor;
+        std::uint64_t cursor;
+        std::string want;
+    } cases[] = {
+        {3, 5, "abx|d"},  // from between CR and LF: the CR goes too
+        {5, 3, "abx|d"},
+        {1, 3, "ax|\ncd"},  // ending there leaves the LF alone
+        {0, 6, "x|"},
+    };
+    for (const auto& c : cases) {
+        auto state = make_state("ab\r\ncd", c.cursor);
+        state.anchor = c.anchor;
+        editor::insert_text(state, "x");
+        EXPECT_EQ(marked(state), c.want) << c.anchor << "-" << c.cursor;
+    }
 }
 
 TEST(VisualLineAt, FindsTheLineStartingAtOrBeforeAPosition) {

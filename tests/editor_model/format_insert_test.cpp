@@ -27,7 +27,7 @@ TEST(ToggleMarker, AddsAndRemovesAroundTheSelectionKeepingItSelected) {
         {"a **word** b", 4, 8, "**", "a ^word| b"},
         {"a **word** b", 8, 4, "**", "a ^word| b"},  // the anchor goes to the start
         {"", 0, 0, "*", "*|*"},
-        {"****", 2, 2, "**", "|"},   // a second Ctrl+B right after the first
+        {"****", 2, 2, "**", "|"},              // a second Ctrl+B right after the first
         {"x**中文**", 3, 5, "*", "x*^中文|*"},  // inside bold: one "*" comes off each side
         {"😀", 0, 1, "*", "*^😀|*"},
     };
@@ -146,7 +146,7 @@ TEST(ImageLine, ScalesTheNaturalSizeDownToTheLimit) {
         {{{1600, 1200}}, 500, "![](图.png){500,375}"},
         {{{150, 100}}, 500, "![](图.png){150,100}"},
         {{{300, 100}}, 120, "![](图.png){200,67}"},  // the limit is raised to 200
-        {{{4000, 1}}, 400, "![](图.png){400,1}"},     // never below 1
+        {{{4000, 1}}, 400, "![](图.png){400,1}"},    // never below 1
         {{{401, 3}}, 400.5f, "![](图.png){401,3}"},
     };
     for (const auto& c : cases) EXPECT_EQ(editor::image_line_text("图.png", c.size, c.limit), c.want);
@@ -238,7 +238,8 @@ TEST(InsertImageFile, ReportsFailuresAndInsertsNothing) {
     auto state = make_state("ab", 1);
     auto status = editor::insert_image_file(state, dir / "notes.txt", location, nullptr, 500);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().text(), "Unsupported image format: .txt (png/jpg/jpeg/gif/bmp/webp are supported)");
+    EXPECT_EQ(status.error().text(),
+              "Unsupported image format: .txt (png/jpg/jpeg/gif/bmp/webp are supported)");
     status = editor::insert_image_file(state, dir / "missing.png", location, nullptr, 500);
     ASSERT_FALSE(status.ok());
     EXPECT_TRUE(status.error().text().starts_with("Failed to copy the image: \"")) << status.error().text();
@@ -247,7 +248,8 @@ TEST(InsertImageFile, ReportsFailuresAndInsertsNothing) {
 }
 
 TEST(ImageRefs, EditorScanAgreesWithTheStore) {
-    const char* pieces[] = {"![", "](", ")", "]", "(", "a.png", " ", "\n", "中", "😀", "!", "[", "{1,2}", "![a](", "b.png)"};
+    const char* pieces[] = {"![", "](", ")", "]", "(",     "a.png", " ",     "\n",
+                            "中", "😀",  "!", "[", "{1,2}", "![a](", "b.png)"};
     std::uint32_t seed = 5;
     int with_refs = 0;
     for (int i = 0; i < 400; ++i) {

@@ -34,8 +34,8 @@ TEST(DeleteBackward, TakesOneCharacterOrACrLfPairAndLeavesImageLinesWhole) {
             {"ab\r\ncd", 3, "ab|\ncd"},  // between CR and LF only the CR goes
             {"\r\n", 2, "|"},
             {"![](a.png)\nx", 11, "![](a.png)\n|x"},  // start of the line after an image line
-            {"![](a.png)\nx", 5, "![](a|.png)\nx"},  // on the image line
-            {"x\n![](a.png)", 2, "x\n|![](a.png)"},  // at its start, too
+            {"![](a.png)\nx", 5, "![](a|.png)\nx"},   // on the image line
+            {"x\n![](a.png)", 2, "x\n|![](a.png)"},   // at its start, too
         },
         [](editor::EditorState& s) { editor::delete_backward(s); });
 }
@@ -217,6 +217,10 @@ TEST(DeleteWord, RemovesToTheWordBoundary) {
         {"foo  bar", 0, false, "|foo  bar"},
         {"a, b", 1, true, "a|, b"},  // punctuation is not passed
         {"中文 字", 0, true, "|字"},
+        {"![](a.png)\nword", 11, false, "![](a.png)\n|word"},  // would join the image line
+        {"x \n![](a.png)", 1, true, "x| \n![](a.png)"},
+        {"x \n\n![](a.png)", 0, true, "|x \n\n![](a.png)"},
+        {"ab \ncd", 4, false, "|cd"},
     };
     for (const auto& c : cases) {
         auto state = make_state(c.text, c.cursor);

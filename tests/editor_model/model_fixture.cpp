@@ -13,13 +13,15 @@ std::vector<editor::VisualLine> simple_layout(std::string_view text, std::size_t
     std::int32_t y = 0;
     while (true) {
         const std::size_t lf = text.find('\n', byte);
-        const std::string_view line = text.substr(byte, lf == std::string_view::npos ? std::string_view::npos : lf - byte);
+        const std::string_view line =
+            text.substr(byte, lf == std::string_view::npos ? std::string_view::npos : lf - byte);
         std::string_view bare = line;
         if (!bare.empty() && bare.back() == '\r') bare.remove_suffix(1);
         const std::uint64_t count = editor::char_count(line);
         if (auto image = editor::parse_image_line(bare)) {
             editor::VisualLine v;
-            v.image = std::make_shared<const editor::LineImage>(editor::LineImage{image->path, image->alt, image->size, 100, 50});
+            v.image = std::make_shared<const editor::LineImage>(
+                editor::LineImage{image->path, image->alt, image->size, 100, 50});
             v.x = {0};
             v.start_char = start;
             v.end_char = start + count;
@@ -34,7 +36,8 @@ std::vector<editor::VisualLine> simple_layout(std::string_view text, std::size_t
         } else {
             std::uint64_t piece = 0;
             do {
-                const std::uint64_t len = wrap == 0 ? count - piece : std::min<std::uint64_t>(wrap, count - piece);
+                const std::uint64_t len =
+                    wrap == 0 ? count - piece : std::min<std::uint64_t>(wrap, count - piece);
                 editor::VisualLine v;
                 v.x.push_back(0);
                 for (std::uint64_t k = 0; k < len; ++k) {

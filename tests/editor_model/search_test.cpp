@@ -26,7 +26,8 @@ TEST(FindAll, MatchesExactlyWithoutOverlapAndCountsCharacters) {
         {"abc", "abcd", {}},
         {"abc", "", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(editor::find_all(c.text, c.query), c.want) << c.text << " / " << c.query;
+    for (const auto& c : cases)
+        EXPECT_EQ(editor::find_all(c.text, c.query), c.want) << c.text << " / " << c.query;
 }
 
 TEST(FindQuery, MatchesOnlyWhileTheBarIsOpen) {
@@ -120,8 +121,8 @@ TEST(ReplaceCurrent, DoesNothingWhenTheIndexIsPastTheOccurrences) {
     EXPECT_FALSE(state.dirty);
 
     auto closed = make_state("a a", 0);
-    closed.find_query = "a";
-    closed.replacement = "bb";
+    editor::set_find_query(closed, "a");
+    editor::set_replacement(closed, "bb");
     closed.matches = {{0, 1}};
     editor::replace_current(closed);  // with the bar closed the matches go
     EXPECT_EQ(closed.text, "bb a");

@@ -52,15 +52,9 @@ TEST(TextPos, SlicesAndInsertsInCharacters) {
         std::string slice;
         std::string inserted;  // "<>" put at a
     } cases[] = {
-        {"", 0, 0, "", "<>"},
-        {"", 3, 9, "", "<>"},
-        {"abc", 1, 2, "b", "a<>bc"},
-        {"abc", 2, 9, "c", "ab<>c"},
-        {"abc", 3, 3, "", "abc<>"},
-        {"中文字", 1, 3, "文字", "中<>文字"},
-        {"a😀b", 1, 2, "😀", "a<>😀b"},
-        {"a😀b", 2, 3, "b", "a😀<>b"},
-        {"x\r\ny", 1, 3, "\r\n", "x<>\r\ny"},
+        {"", 0, 0, "", "<>"},         {"", 3, 9, "", "<>"},        {"abc", 1, 2, "b", "a<>bc"},
+        {"abc", 2, 9, "c", "ab<>c"},  {"abc", 3, 3, "", "abc<>"},  {"中文字", 1, 3, "文字", "中<>文字"},
+        {"a😀b", 1, 2, "😀", "a<>😀b"},  {"a😀b", 2, 3, "b", "a😀<>b"}, {"x\r\ny", 1, 3, "\r\n", "x<>\r\ny"},
         {"end", 50, 60, "", "end<>"},
     };
     for (const auto& c : cases) {
@@ -97,7 +91,8 @@ TEST(TextPos, CachedConversionsAgreeWithWalkingFromTheStart) {
         ASSERT_EQ(pos.line_start(p), line_start(text, p)) << p;
         ASSERT_EQ(pos.line_end(p), line_end(text, p)) << p;
         ASSERT_EQ(pos.pos_of_byte(editor::byte_offset(text, p)), std::min(p, n)) << p;
-        ASSERT_EQ(pos.inside_cr_lf(p), p > 0 && editor::char_at(text, p) == U'\n' && editor::char_at(text, p - 1) == U'\r');
+        ASSERT_EQ(pos.inside_cr_lf(p),
+                  p > 0 && editor::char_at(text, p) == U'\n' && editor::char_at(text, p - 1) == U'\r');
     }
 }
 

@@ -165,7 +165,8 @@ TEST(Commit, TellsTheLayoutWhichBytesChanged) {
     static std::vector<std::array<std::size_t, 3>> seen;
     seen.clear();
     auto state = make_state("abc", 0);
-    state.on_text_change = [](editor::EditorState&, std::size_t start, std::size_t old_end, std::size_t new_end) {
+    state.on_text_change = [](editor::EditorState&, std::size_t start, std::size_t old_end,
+                              std::size_t new_end) {
         seen.push_back({start, old_end, new_end});
     };
     editor::commit_replace(state, 1, 2, "中", 2, false);  // a中c
