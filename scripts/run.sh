@@ -6,4 +6,4 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELLORAN_BUILD:-$here/build}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target velloran
-exec "$build/wine/wine-run.sh" "$build/src/app/velloran.exe"
+exec "$build/wine/wine-run.sh" "$build/bin/velloran.exe"

@@ -180,8 +180,10 @@ DateTime at_offset(Instant instant, std::int32_t offset_seconds) {
 }
 
 bool in_range(Instant instant) {
-    const Date date = civil_from_days(floor_div(instant.seconds, kSecondsPerDay));
-    return date.year >= kMinYear && date.year <= kMaxYear;
+    // Compared in seconds: the calendar of a far-off day would not fit a year field.
+    static const std::int64_t first = days_from_civil(Date{kMinYear, 1, 1}) * kSecondsPerDay;
+    static const std::int64_t end = days_from_civil(Date{kMaxYear + 1, 1, 1}) * kSecondsPerDay;
+    return instant.seconds >= first && instant.seconds < end;
 }
 
 Instant from_file_time(std::uint64_t ticks) {

@@ -53,6 +53,7 @@ struct DateTime {
 [[nodiscard]] std::uint64_t to_file_time(Instant instant);
 
 // The years the program can show; an instant outside them is "unknown time".
+// The conversions to a date-time expect an instant inside them.
 inline constexpr std::int32_t kMinYear = -262143;
 inline constexpr std::int32_t kMaxYear = 262142;
 [[nodiscard]] bool in_range(Instant instant);

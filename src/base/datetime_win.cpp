@@ -1,5 +1,10 @@
 #include <windows.h>
 
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+
 #include "base/datetime.h"
 
 namespace base::datetime {
@@ -14,6 +19,38 @@ constexpr std::int64_t kLastSystemTime = 910670342400;   // 30827-12-30T00:00:00
 std::int64_t system_time_seconds(const SYSTEMTIME& st) {
     const Date date{st.wYear, st.wMonth, st.wDay};
     return days_from_civil(date) * 86400 + st.wHour * 3600LL + st.wMinute * 60LL + st.wSecond;
+}
+
+// The zone's rules for a year (daylight saving changed over the years);
+// SystemTimeToTzSpecificLocalTimeEx would find them itself but Wine lacks it.
+// Reading them costs registry reads, so they are kept per year and dropped
+// when the system's zone changes (looked at once a second at most).
+std::optional<TIME_ZONE_INFORMATION> rules_for_year(WORD year) {
+    static std::mutex mutex;
+    static ULONGLONG checked_at = 0;
+    static bool have_zone = false;
+    static DYNAMIC_TIME_ZONE_INFORMATION zone{};
+    static std::map<WORD, TIME_ZONE_INFORMATION> years;
+
+    const std::lock_guard lock(mutex);
+    const ULONGLONG tick = GetTickCount64();
+    if (!have_zone || tick - checked_at >= 1000) {
+        DYNAMIC_TIME_ZONE_INFORMATION current{};
+        if (GetDynamicTimeZoneInformation(&current) == TIME_ZONE_ID_INVALID) {
+            have_zone = false;
+            return std::nullopt;
+        }
+        if (!have_zone || std::memcmp(&current, &zone, sizeof zone) != 0) years.clear();
+        zone = current;
+        have_zone = true;
+        checked_at = tick;
+    }
+    if (const auto found = years.find(year); found != years.end()) return found->second;
+    TIME_ZONE_INFORMATION rules{};
+    if (!GetTimeZoneInformationForYear(year, &zone, &rules)) return std::nullopt;
+    if (years.size() >= 256) years.clear();
+    years.emplace(year, rules);
+    return rules;
 }
 
 // Local minus UTC at the instant, as the system's time-zone rules (with the
@@ -31,15 +68,9 @@ std::int32_t local_offset_at(std::int64_t seconds) {
     utc.wMinute = static_cast<WORD>(utc_time.minute);
     utc.wSecond = static_cast<WORD>(utc_time.second);
 
-    // The zone's rules for that year (daylight saving changed over the
-    // years); SystemTimeToTzSpecificLocalTimeEx would do the same but Wine
-    // lacks it.
-    DYNAMIC_TIME_ZONE_INFORMATION zone{};
-    TIME_ZONE_INFORMATION rules{};
     SYSTEMTIME local{};
-    if (GetDynamicTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID &&
-        GetTimeZoneInformationForYear(utc.wYear, &zone, &rules) &&
-        SystemTimeToTzSpecificLocalTime(&rules, &utc, &local)) {
+    if (const auto rules = rules_for_year(utc.wYear);
+        rules && SystemTimeToTzSpecificLocalTime(&*rules, &utc, &local)) {
         return static_cast<std::int32_t>(system_time_seconds(local) - seconds);
     }
     if (SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {

@@ -11,8 +11,8 @@
 namespace outline {
 
 struct Fence {
-    char ch = '`';         // '`' or '~'
-    std::size_t run = 0;   // 3 or more
+    char ch = '`';        // '`' or '~'
+    std::size_t run = 0;  // 3 or more
     friend bool operator==(const Fence&, const Fence&) = default;
 };
 

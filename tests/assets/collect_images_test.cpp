@@ -7,6 +7,7 @@
 
 #include "base/utf8.h"
 #include "storage/assets/disk.h"
+#include "storage/assets/recycle_bin.h"
 #include "storage/assets/note_images.h"
 #include "support/fixture.h"
 #include "trash.h"
@@ -98,4 +99,13 @@ TEST_F(LinkFixture, RemovingATreeNeverRemovesWhatALinkPointsAt) {
     EXPECT_TRUE(storage::disk::is_file(base_ / L"outside" / L"victim" / L"keep.txt"));
     EXPECT_TRUE(storage::disk::is_file(base_ / L"outside" / L"victim" / L"sub" / L"deep.txt"));
     EXPECT_TRUE(storage::disk::is_folder(base_ / L"outside" / L"victim" / L"empty"));
+}
+
+TEST_F(LinkFixture, RecyclingALinkNeverTakesWhatItPointsAt) {
+    const fs::path link = base_ / L"recycle" / L"linked";
+    ASSERT_TRUE(storage::disk::exists(link));
+    // Windows removes the link; Wine cannot, and says so.
+    const bool removed = storage::move_to_recycle_bin(link);
+    EXPECT_EQ(removed, !storage::disk::exists(link));
+    EXPECT_TRUE(storage::disk::is_file(base_ / L"outside" / L"kept" / L"keep.txt"));
 }

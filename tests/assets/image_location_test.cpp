@@ -20,7 +20,7 @@ TEST(ImageLocation, SectionAssetsFolders) {
 
 TEST(ImageLocation, NewImagesGoBesideTheOpenNoteElseIntoTheSectionAssets) {
     const fs::path root = L"C:\\notes";
-    const auto none = storage::new_image_location(nullptr, root, 2);
+    const auto none = storage::new_image_location(static_cast<const fs::path*>(nullptr), root, 2);
     EXPECT_EQ(none.folder, fs::path(L"C:\\notes\\memos\\assets"));
     EXPECT_EQ(none.prefix, "assets/");
 
@@ -28,6 +28,12 @@ TEST(ImageLocation, NewImagesGoBesideTheOpenNoteElseIntoTheSectionAssets) {
     const auto beside = storage::new_image_location(&note, root, 1);
     EXPECT_EQ(beside.folder, fs::path(L"C:\\notes\\topics\\工作"));
     EXPECT_EQ(beside.prefix, "");
+
+    storage::OpenDoc doc;
+    doc.path = note;
+    EXPECT_EQ(storage::new_image_location(&doc, root, 1).folder, fs::path(L"C:\\notes\\topics\\工作"));
+    EXPECT_EQ(storage::new_image_location(static_cast<const storage::OpenDoc*>(nullptr), root, 0).prefix,
+              "assets/");
 
     const fs::path bare = L"note.txt";
     EXPECT_EQ(storage::new_image_location(&bare, root, 0).folder, fs::path(L"."));
@@ -43,11 +49,13 @@ TEST(ImageLocation, EnsureImageDirCreatesParentsAndReportsAFileInTheWay) {
     i18n::set_ui_language(1);
     const auto status = storage::ensure_image_dir(dir / "blocker/assets");
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message,
-              "Failed to create the folder for the image: " + base::utf8::quoted_path(dir / "blocker/assets"));
+    EXPECT_EQ(status.error().message, "Failed to create the folder for the image: " +
+                                          base::utf8::quoted_path(dir / "blocker/assets"));
     EXPECT_FALSE(status.error().causes.empty());
     i18n::set_ui_language(0);
-    EXPECT_EQ(storage::ensure_image_dir(dir / "blocker/assets").error().message.rfind("创建图片所在目录失败：", 0), 0u);
+    EXPECT_EQ(
+        storage::ensure_image_dir(dir / "blocker/assets").error().message.rfind("创建图片所在目录失败：", 0),
+        0u);
 }
 
 TEST(ImageLocation, ResolveLooksBesideTheNoteThenInTheSectionFolder) {

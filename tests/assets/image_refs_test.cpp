@@ -82,5 +82,6 @@ TEST(ImageRefs, RewriteMatchesTargetsAsTheScannerReadsThem) {
         {"![中](\tx.png\n)", "![中](x-1.png)"},
         {"![a](x.png", "![a](x.png"},
     };
-    for (const auto& c : cases) EXPECT_EQ(storage::rewrite_image_ref(c.text, "x.png", "x-1.png"), c.want) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(storage::rewrite_image_ref(c.text, "x.png", "x-1.png"), c.want) << c.text;
 }

@@ -22,3 +22,25 @@ printf 'deep' > outside/victim/sub/deep.txt
 mkdir -p remove/tree/own
 printf 'own' > remove/tree/own/a.txt
 ln -s ../../outside/victim remove/tree/outside-link
+
+# Pruning below a folder that holds a link to a folder with an empty folder.
+mkdir -p prune/topics/gone/empty-below outside/victim/empty
+ln -s ../../outside/victim prune/topics/link
+
+# A topic whose subtopic folder is a link, moved under another topic.
+mkdir -p move/topics/Target outside/mover
+printf '' > move/topics/T.txt
+printf '' > move/topics/Target.txt
+printf 'keep' > outside/mover/keep.txt
+ln -s ../../outside/mover move/topics/T
+
+# A diary folder holding a link to another folder with an empty day file.
+mkdir -p diarylink/diary outside/diary-victim
+printf '' > diarylink/diary/2024-01-02.txt
+printf '' > outside/diary-victim/2024-01-01.txt
+ln -s ../../outside/diary-victim diarylink/diary/linked
+
+# A link handed to the Recycle Bin mover.
+mkdir -p recycle outside/kept
+printf 'keep' > outside/kept/keep.txt
+ln -s ../outside/kept recycle/linked

@@ -1,8 +1,9 @@
 #include "storage/assets/recycle_bin.h"
 
+// clang-format off
 #include <windows.h>
-
 #include <objbase.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ public:
 [[maybe_unused]] auto* const com_environment = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
 
 std::string unique_stem(const char* what) {
-    return std::string(what) + "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    return std::string(what) + "-" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 fs::path trash_files() {
@@ -58,7 +60,8 @@ TEST(RecycleBin, FilesAndFoldersLandInTheTrashInsteadOfBeingDeleted) {
     write_file(folder / "sub" / "a.txt", "inside");
     ASSERT_TRUE(storage::move_to_recycle_bin(folder));
     EXPECT_FALSE(storage::disk::exists(folder));
-    EXPECT_EQ(testing_support::read_file(trash / base::utf8::to_path(folder_name) / "sub" / "a.txt"), "inside");
+    EXPECT_EQ(testing_support::read_file(trash / base::utf8::to_path(folder_name) / "sub" / "a.txt"),
+              "inside");
 }
 
 TEST(RecycleBin, AMissingPathGivesFalseAndTouchesNothing) {
@@ -111,8 +114,8 @@ TEST(RecycleBin, RecycleImageTakesOnlyImagesBesideTheNoteOrInTheSectionAssets) {
     for (const auto& c : cases) {
         EXPECT_EQ(storage::recycle_image(note, topics, c.reference), c.recycled) << c.reference;
     }
-    for (const char* kept : {"topics/x.png", "x.png", "topics/A/sub/x.png", "topics/A/x.txt", "topics/A/a..b.png",
-                             "topics/A/assets/y.png"}) {
+    for (const char* kept : {"topics/x.png", "x.png", "topics/A/sub/x.png", "topics/A/x.txt",
+                             "topics/A/a..b.png", "topics/A/assets/y.png"}) {
         EXPECT_TRUE(storage::disk::is_file(dir / kept)) << kept;
     }
     EXPECT_FALSE(storage::disk::exists(dir / "topics/A" / base::utf8::to_path(bare)));

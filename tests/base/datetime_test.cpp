@@ -131,6 +131,10 @@ TEST(Instants, RangeOfShowableYears) {
     EXPECT_TRUE(dt::in_range({last_day * 86400 + 86399, 0}));
     EXPECT_FALSE(dt::in_range({last_day * 86400 + 86400, 0}));
     EXPECT_FALSE(dt::in_range({INT64_MAX / 2, 0}));
+    EXPECT_FALSE(dt::in_range({INT64_MAX, 0}));
+    EXPECT_FALSE(dt::in_range({INT64_MIN, 0}));
+    // Far enough out that the year would wrap round to a small number.
+    EXPECT_FALSE(dt::in_range({(std::int64_t{1} << 32) * 146097 / 400 * 86400, 0}));
 }
 
 TEST(Rfc3339, PrintsAutomaticFractionAndNumericOffset) {

@@ -119,7 +119,11 @@ TEST(TextMeasurer, MeasuresCharactersOnceAndAddsThemUp) {
         std::string text;
         std::int32_t width;
     } cases[] = {
-        {"", 0}, {"a中", a + zh}, {"a\t", a + 4 * space}, {"aa\r\n", 2 * a}, {"😀😀", 2 * measurer.char_width(f, U'😀')},
+        {"", 0},
+        {"a中", a + zh},
+        {"a\t", a + 4 * space},
+        {"aa\r\n", 2 * a},
+        {"😀😀", 2 * measurer.char_width(f, U'😀')},
     };
     for (const auto& c : cases) EXPECT_EQ(measurer.text_width(f, c.text), c.width) << c.text;
     // A bold font is measured in its own right.

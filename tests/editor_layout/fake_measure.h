@@ -35,10 +35,14 @@ public:
 
     static std::int32_t style_extra(editor::CharStyle style) {
         switch (style) {
-            case editor::CharStyle::Bold: return 1;
-            case editor::CharStyle::Italic: return 2;
-            case editor::CharStyle::BoldItalic: return 3;
-            default: return 0;
+            case editor::CharStyle::Bold:
+                return 1;
+            case editor::CharStyle::Italic:
+                return 2;
+            case editor::CharStyle::BoldItalic:
+                return 3;
+            default:
+                return 0;
         }
     }
 

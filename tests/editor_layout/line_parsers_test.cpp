@@ -44,12 +44,28 @@ TEST(ImageLine, ParsesAltPathAndOptionalSize) {
 
 TEST(ImageLine, RejectsMalformedLines) {
     const char* cases[] = {
-        "![](a.png){640,}", "![](a.png){,480}",      "![](a.png){ 640,480}", "![](a.png){+640,480}",
-        "![](a.png){640,480,1}", "![](a.png){640,480", "![](a.png) {640,480}", "![](a.png)x",
-        " ![](a.png)",      "![a] (b)",              "![a]b](c)",            "![]()",
-        "![a](b)(c)",       "",                      "!",                    "![",
-        "![a]",             "![a](",                 "![a](b",               "[a](b)",
-        "![](a.png){-1,2}", "![](a.png){1,2}x",
+        "![](a.png){640,}",
+        "![](a.png){,480}",
+        "![](a.png){ 640,480}",
+        "![](a.png){+640,480}",
+        "![](a.png){640,480,1}",
+        "![](a.png){640,480",
+        "![](a.png) {640,480}",
+        "![](a.png)x",
+        " ![](a.png)",
+        "![a] (b)",
+        "![a]b](c)",
+        "![]()",
+        "![a](b)(c)",
+        "",
+        "!",
+        "![",
+        "![a]",
+        "![a](",
+        "![a](b",
+        "[a](b)",
+        "![](a.png){-1,2}",
+        "![](a.png){1,2}x",
     };
     for (const char* line : cases) EXPECT_FALSE(editor::parse_image_line(line).has_value()) << line;
 }
@@ -81,8 +97,8 @@ TEST(Fence, ClosesOnlyWithALongEnoughRunOfItsCharacter) {
         std::string line;
         bool closes;
     } cases[] = {
-        {"```", false},        {"`````   ", true}, {"        ````", true}, {"````", true},
-        {"~~~~", false},       {"```` x", false},  {"", false},            {"````\r", true},
+        {"```", false},    {"`````   ", true}, {"        ````", true}, {"````", true}, {"~~~~", false},
+        {"```` x", false}, {"", false},        {"````\r", true},
     };
     for (const auto& c : cases) EXPECT_EQ(outline::fence_close(c.line, 4, '`'), c.closes) << c.line;
 }
@@ -93,22 +109,14 @@ TEST(Heading, LevelAndTitle) {
         std::optional<int> level;
         std::string title;
     } cases[] = {
-        {"# Title", 1, "Title"},
-        {"###### x", 6, "x"},
-        {"####### x", std::nullopt, ""},
-        {"#Title", std::nullopt, ""},
-        {"#\tx", std::nullopt, ""},
-        {"#", 1, ""},
-        {"## Title ##", 2, "Title"},
-        {"## C#", 2, "C#"},
-        {"## Title#", 2, "Title#"},
-        {"   # x", 1, "x"},
-        {"    # x", std::nullopt, ""},
-        {"# ###", 1, ""},
-        {"## 标题\u3000##  ", 2, "标题"},
-        {"# 😀 #\r", 1, "😀"},
-        {"#  a  b  ", 1, "a  b"},
-        {"", std::nullopt, ""},
+        {"# Title", 1, "Title"},          {"###### x", 6, "x"},
+        {"####### x", std::nullopt, ""},  {"#Title", std::nullopt, ""},
+        {"#\tx", std::nullopt, ""},       {"#", 1, ""},
+        {"## Title ##", 2, "Title"},      {"## C#", 2, "C#"},
+        {"## Title#", 2, "Title#"},       {"   # x", 1, "x"},
+        {"    # x", std::nullopt, ""},    {"# ###", 1, ""},
+        {"## 标题\u3000##  ", 2, "标题"}, {"# 😀 #\r", 1, "😀"},
+        {"#  a  b  ", 1, "a  b"},         {"", std::nullopt, ""},
     };
     for (const auto& c : cases) {
         const auto got = outline::atx_heading(c.line);
@@ -122,7 +130,7 @@ TEST(Heading, LevelAndTitle) {
 TEST(FenceWalk, HeadingsOnlyOutsideFencesAndUnclosedFenceRunsToTheEnd) {
     const std::vector<std::string> lines = {"# a", "````", "# b", "```", "`````", "## c", "~~~", "# d"};
     // Per line: fence content, heading level (0 = none).
-    const std::vector<std::pair<bool, int>> want = {{false, 1}, {true, 0}, {true, 0}, {true, 0},
+    const std::vector<std::pair<bool, int>> want = {{false, 1}, {true, 0},  {true, 0}, {true, 0},
                                                     {true, 0},  {false, 2}, {true, 0}, {true, 0}};
     outline::FenceWalk walk;
     for (std::size_t i = 0; i < lines.size(); ++i) {

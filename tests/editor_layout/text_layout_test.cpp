@@ -1,3 +1,5 @@
+#include "editor/layout/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -6,7 +8,6 @@
 
 #include "base/utf8.h"
 #include "editor/layout/emphasis.h"
-#include "editor/layout/text_layout.h"
 #include "fake_measure.h"
 
 namespace {
@@ -79,8 +80,10 @@ TEST(Emphasis, MarkersPairPerKind) {
 }
 
 TEST(Emphasis, RunsAreMaximalAndCoverTheLine) {
-    const std::vector<editor::StyleRun> want = {
-        {0, 2, CharStyle::Hidden}, {2, 4, CharStyle::Bold}, {4, 6, CharStyle::Hidden}, {6, 7, CharStyle::Normal}};
+    const std::vector<editor::StyleRun> want = {{0, 2, CharStyle::Hidden},
+                                                {2, 4, CharStyle::Bold},
+                                                {4, 6, CharStyle::Hidden},
+                                                {6, 7, CharStyle::Normal}};
     EXPECT_EQ(editor::emphasis_runs({0, 1, 4, 5}, 7), want);
 }
 
@@ -111,7 +114,7 @@ TEST(Layout, PositionsAndBytesTileTheTextWithChineseEmojiAndCrLf) {
         EXPECT_EQ(v.width, want[i].x.back()) << i;
         EXPECT_TRUE(v.first_piece);
     }
-    EXPECT_TRUE(laid.lines[2].runs.empty());  // an empty line has no runs
+    EXPECT_TRUE(laid.lines[2].runs.empty());   // an empty line has no runs
     EXPECT_EQ(laid.size.content_height, 400);  // the view is taller than 88 + 8
     EXPECT_EQ(laid.size.content_width, 1000);
 }
@@ -135,10 +138,10 @@ TEST(Layout, WrapsBetweenAnyCharactersAtTheWrapWidth) {
         std::vector<std::uint64_t> piece_starts;
     } cases[] = {
         {"wwwwwwwwww", {0, 3, 6, 9}},
-        {"Wa", {0, 1}},        // a character wider than the wrap width stands alone
+        {"Wa", {0, 1}},  // a character wider than the wrap width stands alone
         {"aW", {0, 1}},
         {"**ww**wwww", {0, 7}},  // hidden markers take no width
-        {"wwww\r", {0, 3}},    // the CR never starts a piece of its own
+        {"wwww\r", {0, 3}},      // the CR never starts a piece of its own
     };
     for (const auto& c : cases) {
         const Laid laid = lay(c.line, params(116, true));
@@ -168,8 +171,7 @@ TEST(Layout, NarrowViewStillWrapsAtSixtyFourAndWrapOffGrowsContent) {
 }
 
 TEST(Layout, HeadingsFencesAndStyledWidths) {
-    const std::string text =
-        "# H1\n###### h6\n```\n# not\n**x**\n```\n**b** *i*\nA\tb";
+    const std::string text = "# H1\n###### h6\n```\n# not\n**x**\n```\n**b** *i*\nA\tb";
     const Laid laid = lay(text);
     ASSERT_EQ(laid.lines.size(), 8u);
     // Heading: group, one bold run over the whole line, "#" visible in the bold font.
@@ -235,7 +237,7 @@ TEST(Layout, ImageLineDetailsAndPreview) {
     EXPECT_EQ(in_fence.image->alt, "猫");
     EXPECT_EQ(in_fence.image->path, "a b.png");
     EXPECT_EQ(in_fence.image->size, (editor::ImageSize{100, 50}));
-    EXPECT_EQ(in_fence.height, 50 + 2 * 10);  // pad = line height / 2
+    EXPECT_EQ(in_fence.height, 50 + 2 * 10);                  // pad = line height / 2
     EXPECT_EQ(in_fence.end_char - in_fence.start_char, 22u);  // the CR included
     EXPECT_EQ(laid.lines[2].y, in_fence.y + 70);
 
@@ -253,7 +255,8 @@ TEST(Layout, ImageLineDetailsAndPreview) {
 
 // Edits applied one after another, each laid out incrementally, must give
 // exactly what a full layout of the result gives.
-void expect_same(const std::vector<VisualLine>& got, const std::vector<VisualLine>& want, const std::string& what) {
+void expect_same(const std::vector<VisualLine>& got, const std::vector<VisualLine>& want,
+                 const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < got.size(); ++i) {
         const VisualLine& a = got[i];
@@ -280,8 +283,8 @@ void expect_same(const std::vector<VisualLine>& got, const std::vector<VisualLin
 }
 
 TEST(Layout, IncrementalRebuildEqualsFullRebuild) {
-    const std::vector<std::string> inserts = {"a", "\n", "```", "~~~~\n", "# ", "*", "**", "中", "😀", "\r\n",
-                                              "![](n.png)\n", "wwwwwwww", "\t", "", "`"};
+    const std::vector<std::string> inserts = {"a", "\n",   "```",          "~~~~\n",   "# ", "*", "**", "中",
+                                              "😀", "\r\n", "![](n.png)\n", "wwwwwwww", "\t", "",  "`"};
     std::mt19937 rng(7);
     for (const bool wrap : {false, true}) {
         FakeMeasure measure;
@@ -296,7 +299,8 @@ TEST(Layout, IncrementalRebuildEqualsFullRebuild) {
             const std::size_t chars = base::utf8::length(text);
             const std::size_t at = base::utf8::byte_offset(text, rng() % (chars + 1));
             const std::size_t cut_chars = rng() % 3 == 0 ? rng() % 4 : 0;
-            const std::size_t cut_end = base::utf8::byte_offset(text, base::utf8::length(text.substr(0, at)) + cut_chars);
+            const std::size_t cut_end =
+                base::utf8::byte_offset(text, base::utf8::length(text.substr(0, at)) + cut_chars);
             text.replace(at, cut_end - at, inserts[rng() % inserts.size()]);
             editor::note_text_change(memory, before, text);
             if (step % 7 == 3) {  // two edits between layouts
@@ -305,7 +309,8 @@ TEST(Layout, IncrementalRebuildEqualsFullRebuild) {
                 editor::note_text_change(memory, again, text);
             }
             const auto rebuilt = editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
-            for (std::size_t i = 0; i < lines.size(); ++i) editor::shape_piece(text, measure, memory, lines, i);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                editor::shape_piece(text, measure, memory, lines, i);
             const Laid full = lay(text, p, measure);
             expect_same(lines, full.lines, "step " + std::to_string(step) + " wrap " + std::to_string(wrap));
             EXPECT_EQ(rebuilt.content_width, full.size.content_width);
@@ -343,7 +348,8 @@ TEST(Layout, TypingRelaysOneLineUnlessAFenceFlips) {
     // A new view height alone changes no piece.
     TextLayoutParams taller = p;
     taller.view_h = 900;
-    EXPECT_EQ(editor::rebuild_lines(text, taller, false, std::nullopt, measure, memory, lines).relaid_lines, 0u);
+    EXPECT_EQ(editor::rebuild_lines(text, taller, false, std::nullopt, measure, memory, lines).relaid_lines,
+              0u);
 }
 
 TEST(Layout, PreviewRelaysOnlyTheImageLines) {

@@ -6,7 +6,10 @@ namespace editor {
 
 FontLayoutMeasure::FontLayoutMeasure(const FontSet& fonts, TextMeasurer& measurer, NaturalSize natural_size,
                                      std::uint64_t images_epoch)
-    : fonts_(fonts), measurer_(measurer), natural_size_(std::move(natural_size)), images_epoch_(images_epoch) {}
+    : fonts_(fonts),
+      measurer_(measurer),
+      natural_size_(std::move(natural_size)),
+      images_epoch_(images_epoch) {}
 
 std::uint64_t FontLayoutMeasure::epoch() {
     // Every font replacement clears the measurer, so its epoch names the fonts.
@@ -16,10 +19,14 @@ std::uint64_t FontLayoutMeasure::epoch() {
 HFONT FontLayoutMeasure::font(std::uint8_t group, CharStyle style) const {
     const FontGroup& g = fonts_.groups[std::min<std::size_t>(group, 5)];
     switch (style) {
-        case CharStyle::Bold: return g.bold;
-        case CharStyle::Italic: return g.italic;
-        case CharStyle::BoldItalic: return g.bold_italic;
-        default: return g.normal;
+        case CharStyle::Bold:
+            return g.bold;
+        case CharStyle::Italic:
+            return g.italic;
+        case CharStyle::BoldItalic:
+            return g.bold_italic;
+        default:
+            return g.normal;
     }
 }
 

@@ -18,9 +18,9 @@ constexpr std::array<float, 5> kHeadingFactors = {16.0f / 11.0f, 13.0f / 11.0f, 
 
 HFONT create_font(FontSet& set, const std::wstring& face, float size_pt, bool bold, bool italic) {
     const std::int32_t height = std::max(font_pixel_height(size_pt, set.dpi), 8);
-    HFONT font = CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic ? TRUE : FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0,
-                             face.c_str());
+    HFONT font = CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic ? TRUE : FALSE, FALSE,
+                             FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             CLEARTYPE_QUALITY, 0, face.c_str());
     set.fonts.emplace_back(font);
     return font;
 }
@@ -53,7 +53,8 @@ std::int32_t font_line_height(HFONT font) {
         if (!dc || !GetTextMetricsW(dc.get(), &metrics)) return 10;
     }
     const std::int64_t height = std::int64_t{metrics.tmHeight} + std::max<LONG>(metrics.tmExternalLeading, 0);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(height, 10, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(height, 10, std::numeric_limits<std::int32_t>::max()));
 }
 
 FontSet build_font_set(std::uint32_t dpi, float size_pt, std::string_view face) {

@@ -1,5 +1,6 @@
 #include "editor/layout/emphasis.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -11,8 +12,9 @@ struct Marker {
     int kind;  // 1 italic, 2 bold, 3 both
 };
 
-std::vector<Marker> find_markers(const std::vector<std::size_t>& stars) {
-    std::vector<Marker> markers;
+// Fills `markers` (emptied first).
+void find_markers(const std::vector<std::size_t>& stars, std::vector<Marker>& markers) {
+    markers.clear();
     for (std::size_t i = 0; i < stars.size();) {
         std::size_t j = i + 1;
         while (j < stars.size() && stars[j] == stars[j - 1] + 1) ++j;
@@ -30,28 +32,32 @@ std::vector<Marker> find_markers(const std::vector<std::size_t>& stars) {
         }
         i = j;
     }
-    return markers;
 }
+
+// A change of the hidden, italic or bold counts at a character offset.
+struct Edge {
+    std::size_t pos;
+    int hidden, italic, bold;
+};
 
 }  // namespace
 
 std::vector<StyleRun> emphasis_runs(const std::vector<std::size_t>& stars, std::size_t length) {
     std::vector<StyleRun> runs;
     if (length == 0) return runs;
-    if (stars.empty()) {
-        runs.push_back({0, length, CharStyle::Normal});
-        return runs;
-    }
-    // Difference arrays of the hidden, italic and bold marks.
-    std::vector<int> hidden(length + 1, 0), italic(length + 1, 0), bold(length + 1, 0);
-    auto mark = [length](std::vector<int>& marks, std::size_t from, std::size_t to) {
-        if (to > length) to = length;
+    // Scratch kept per thread: layout calls this for every line with a "*".
+    thread_local std::vector<Marker> markers;
+    thread_local std::vector<Edge> edges;
+    edges.clear();
+    find_markers(stars, markers);
+    auto mark = [&](std::size_t from, std::size_t to, int h, int i, int b) {
+        to = std::min(to, length);
         if (from >= to) return;
-        ++marks[from];
-        --marks[to];
+        edges.push_back({from, h, i, b});
+        edges.push_back({to, -h, -i, -b});
     };
     std::array<std::optional<std::size_t>, 4> open{};
-    for (const Marker& m : find_markers(stars)) {
+    for (const Marker& m : markers) {
         auto& opener = open[static_cast<std::size_t>(m.kind)];
         if (!opener) {
             opener = m.pos;
@@ -61,23 +67,35 @@ std::vector<StyleRun> emphasis_runs(const std::vector<std::size_t>& stars, std::
         const std::size_t kind = static_cast<std::size_t>(m.kind);
         opener.reset();
         if (m.pos <= o + kind) continue;  // an empty pair stays visible
-        mark(hidden, o, o + kind);
-        mark(hidden, m.pos, m.pos + kind);
-        if (m.kind & 1) mark(italic, o + kind, m.pos);
-        if (m.kind & 2) mark(bold, o + kind, m.pos);
+        mark(o, o + kind, 1, 0, 0);
+        mark(m.pos, m.pos + kind, 1, 0, 0);
+        mark(o + kind, m.pos, 0, m.kind & 1, (m.kind & 2) >> 1);
     }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.pos < b.pos; });
     int h = 0, it = 0, b = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        h += hidden[i];
-        it += italic[i];
-        b += bold[i];
-        const CharStyle style =
-            h > 0 ? CharStyle::Hidden : static_cast<CharStyle>((it > 0 ? 2 : 0) + (b > 0 ? 1 : 0));
+    std::size_t at = 0;
+    auto style_now = [&] {
+        return h > 0 ? CharStyle::Hidden : static_cast<CharStyle>((it > 0 ? 2 : 0) + (b > 0 ? 1 : 0));
+    };
+    auto add = [&](std::size_t to) {
+        if (to <= at) return;
+        const CharStyle style = style_now();
         if (!runs.empty() && runs.back().style == style)
-            runs.back().end = i + 1;
+            runs.back().end = to;
         else
-            runs.push_back({i, i + 1, style});
+            runs.push_back({at, to, style});
+        at = to;
+    };
+    for (std::size_t e = 0; e < edges.size();) {
+        add(edges[e].pos);
+        const std::size_t pos = edges[e].pos;
+        for (; e < edges.size() && edges[e].pos == pos; ++e) {
+            h += edges[e].hidden;
+            it += edges[e].italic;
+            b += edges[e].bold;
+        }
     }
+    add(length);
     return runs;
 }
 

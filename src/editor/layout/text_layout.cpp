@@ -29,11 +29,28 @@ std::int32_t display_size(float v) {
     return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::round(v)));
 }
 
+// base::utf8::decode with the common well-formed forms inline.
 inline char32_t next_char(std::string_view s, std::size_t& pos) {
-    const auto b = static_cast<unsigned char>(s[pos]);
-    if (b < 0x80) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    if (b0 < 0x80) {
         ++pos;
-        return b;
+        return b0;
+    }
+    const auto cont = [&](std::size_t i) {
+        return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    };
+    if (b0 >= 0xC2 && b0 <= 0xDF && cont(pos + 1)) {
+        const char32_t c = (char32_t{b0} & 0x1F) << 6 | (static_cast<unsigned char>(s[pos + 1]) & 0x3F);
+        pos += 2;
+        return c;
+    }
+    // E1 to EC and EE, EF take any continuation bytes: no overlong form, no surrogate.
+    if (((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF) && cont(pos + 1) && cont(pos + 2)) {
+        const char32_t c = (char32_t{b0} & 0x0F) << 12 |
+                           (char32_t{static_cast<unsigned char>(s[pos + 1])} & 0x3F) << 6 |
+                           (static_cast<unsigned char>(s[pos + 2]) & 0x3F);
+        pos += 3;
+        return c;
     }
     return base::utf8::decode(s, pos);
 }
@@ -64,11 +81,12 @@ struct Constants {
 
 Constants constants_for(const TextLayoutParams& p) {
     Constants k;
-    const std::int64_t available = std::int64_t{p.view_w} -
-                                   (std::int64_t{p.gutter} + 2 * std::int64_t{p.padding} + p.right_margin);
+    const std::int64_t available =
+        std::int64_t{p.view_w} - (std::int64_t{p.gutter} + 2 * std::int64_t{p.padding} + p.right_margin);
     const float a = static_cast<float>(available);
     const float ww = std::max(a, 64.0f);
-    k.wrap_width = ww >= 2147483647.0f ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(ww);
+    k.wrap_width =
+        ww >= 2147483647.0f ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(ww);
     // A scale that cannot divide would make every image size meaningless.
     k.scale = (p.scale > 0.0f && std::isfinite(p.scale)) ? p.scale : 1.0f;
     k.max_image_w = std::max(a / k.scale, 64.0f);
@@ -77,47 +95,61 @@ Constants constants_for(const TextLayoutParams& p) {
     return k;
 }
 
-// Per-call memo of the widths of ASCII characters, so the common case does
-// not go through the measurer for every character.
+// Widths through the memo, so that the common case does not go through the
+// measurer for every character.
 class Widths {
 public:
-    explicit Widths(LayoutMeasure& measure) : measure_(measure) {
-        for (auto& row : ascii_) row.fill(-1);
-        space_.fill(-1);
-        line_height_.fill(-1);
+    Widths(LayoutMeasure& measure, WidthMemo& memo) : measure_(measure), memo_(memo) {
+        const std::uint64_t epoch = measure.epoch();
+        if (!memo_.valid || memo_.epoch != epoch) {
+            for (auto& table : memo_.bmp) std::vector<std::int32_t>().swap(table);
+            memo_.space.fill(-1);
+            memo_.line_height.fill(-1);
+            memo_.epoch = epoch;
+            memo_.valid = true;
+        }
     }
 
     std::int32_t of(std::uint8_t group, CharStyle style, char32_t c) {
         if (style == CharStyle::Hidden || c == '\n' || c == '\r') return 0;
         const std::size_t slot = group * 4u + static_cast<std::size_t>(style);
         if (c == '\t') return 4 * space(group, style, slot);
-        if (c < 128) {
-            std::int32_t& w = ascii_[slot][c];
-            if (w < 0) w = measure_.char_width(group, style, c);
-            return w;
-        }
-        return measure_.char_width(group, style, c);
+        if (c > 0xFFFF) return measure_.char_width(group, style, c);
+        std::vector<std::int32_t>& table = memo_.bmp[slot];
+        if (table.empty()) table.assign(0x10000, -1);
+        std::int32_t& w = table[c];
+        if (w < 0) w = std::max(0, measure_.char_width(group, style, c));
+        return w;
+    }
+
+    // The width table of one font; entries below 0 are not measured yet.
+    std::int32_t* table(std::uint8_t group, CharStyle style) {
+        std::vector<std::int32_t>& table = memo_.bmp[group * 4u + static_cast<std::size_t>(style)];
+        if (table.empty()) table.assign(0x10000, -1);
+        return table.data();
+    }
+
+    std::int32_t measure_into(std::int32_t* table, std::uint8_t group, CharStyle style, char32_t c) {
+        return table[c] = std::max(0, measure_.char_width(group, style, c));
     }
 
     std::int32_t line_height(std::uint8_t group) {
-        std::int32_t& h = line_height_[group];
-        if (h < 0) h = measure_.line_height(group);
-        return std::max(1, h);
+        std::int32_t& h = memo_.line_height[group];
+        if (h < 0) h = std::max(1, measure_.line_height(group));
+        return h;
     }
 
     LayoutMeasure& measure() { return measure_; }
 
 private:
     std::int32_t space(std::uint8_t group, CharStyle style, std::size_t slot) {
-        std::int32_t& w = space_[slot];
-        if (w < 0) w = measure_.space_width(group, style);
+        std::int32_t& w = memo_.space[slot];
+        if (w < 0) w = std::max(0, measure_.space_width(group, style));
         return w;
     }
 
     LayoutMeasure& measure_;
-    std::array<std::array<std::int32_t, 128>, 24> ascii_;
-    std::array<std::int32_t, 24> space_;
-    std::array<std::int32_t, 6> line_height_;
+    WidthMemo& memo_;
 };
 
 enum class LineKind { Plain, Heading, Emphasis, Image };
@@ -153,7 +185,8 @@ LineInfo classify(std::string_view line, std::optional<outline::Fence>& fence) {
     }
     info.kind = LineKind::Emphasis;
     if (line.find('*') != std::string_view::npos) {
-        std::vector<std::size_t> stars;
+        thread_local std::vector<std::size_t> stars;
+        stars.clear();
         std::size_t count = 0;
         for (std::size_t pos = 0; pos < line.size(); ++count)
             if (next_char(line, pos) == U'*') stars.push_back(count);
@@ -172,8 +205,7 @@ std::size_t char_count(std::string_view line) {
 class StyleCursor {
 public:
     explicit StyleCursor(const LineInfo& info)
-        : runs_(info.runs),
-          base_(info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal) {}
+        : runs_(info.runs), base_(info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal) {}
 
     CharStyle at(std::uint64_t k) {
         if (runs_.empty()) return base_;
@@ -202,9 +234,12 @@ public:
     LineLayouter(const Constants& k, Widths& widths, const std::optional<ImageSizePreview>& preview)
         : k_(k), widths_(widths), preview_(preview) {}
 
+    bool wraps() const { return k_.wrap; }
+
     // Lays out one logical line (without its LF) at `at`, appending its pieces.
     // Leaves `at` at the end of the line's characters.
-    void lay(std::string_view line, Cursor& at, std::optional<outline::Fence>& fence, std::vector<VisualLine>& out) {
+    void lay(std::string_view line, Cursor& at, std::optional<outline::Fence>& fence,
+             std::vector<VisualLine>& out) {
         const LineInfo info = classify(line, fence);
         if (info.kind == LineKind::Image) {
             lay_image(line, *info.image, at, out);
@@ -216,11 +251,25 @@ public:
         std::int64_t x = 0, piece_x = 0;
         std::uint64_t k = 0, piece_k = 0;
         std::size_t piece_byte = 0;
+        std::int32_t* table = nullptr;
+        CharStyle table_style = CharStyle::Hidden;
         for (std::size_t pos = 0; pos < line.size();) {
             const std::size_t char_byte = pos;
             const char32_t c = next_char(line, pos);
             const CharStyle style = styles.at(k);
-            const std::int32_t w = style == CharStyle::Hidden ? 0 : widths_.of(g, style, c);
+            std::int32_t w = 0;
+            if (style == CharStyle::Hidden) {
+                w = 0;
+            } else if (c < 0x10000 && c != '\t' && c != '\n' && c != '\r') {
+                if (table == nullptr || style != table_style) {
+                    table = widths_.table(g, style);
+                    table_style = style;
+                }
+                w = table[c];
+                if (w < 0) w = widths_.measure_into(table, g, style, c);
+            } else {
+                w = widths_.of(g, style, c);
+            }
             if (k_.wrap && k > piece_k && x + w - piece_x > k_.wrap_width) {
                 emit(at, piece_k, k, piece_byte, char_byte, x - piece_x, height, g, out);
                 piece_k = k;
@@ -255,8 +304,11 @@ private:
 
     void lay_image(std::string_view line, const ImageLine& parsed, Cursor& at, std::vector<VisualLine>& out) {
         const float m = k_.max_image_w;
-        const auto natural = widths_.measure().image_natural_size(parsed.path);
         float w = m - 32.0f, h = 64.0f;
+        // A written size makes the natural one irrelevant here; it is asked
+        // for when the line comes near the view (shape_piece), before any
+        // paint can need the cache's entry.
+        const auto natural = parsed.size ? std::nullopt : widths_.measure().image_natural_size(parsed.path);
         if (parsed.size) {
             w = static_cast<float>(parsed.size->first);
             h = static_cast<float>(parsed.size->second);
@@ -343,7 +395,8 @@ std::size_t common_suffix(std::string_view a, std::string_view b, std::size_t li
 void full_layout(std::string_view text, LineLayouter& layouter, LayoutMemory& memory,
                  std::vector<VisualLine>& lines, LayoutRebuild& result, std::int32_t padding) {
     lines.clear();
-    lines.reserve(text.size() / 48 + 1);
+    const std::size_t logical = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    lines.reserve(layouter.wraps() ? logical + logical / 4 : logical);
     memory.fence_at_line.clear();
     memory.shaped.clear();
     std::optional<outline::Fence> fence;
@@ -362,18 +415,22 @@ void full_layout(std::string_view text, LineLayouter& layouter, LayoutMemory& me
         at.byte += 1;
         ++at.line_no;
     }
+    // Wrapped pieces may have grown the table well past its size.
+    if (lines.capacity() > lines.size() + lines.size() / 4) lines.shrink_to_fit();
 }
 
 // Lays out anew the logical lines holding bytes [d0, d1) of the new text, where
 // the old text had `delta` bytes fewer, and the following lines whose fence
 // state changed; moves every later piece.
-void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64_t delta, LineLayouter& layouter,
-           LayoutMemory& memory, std::vector<VisualLine>& lines, LayoutRebuild& result) {
+void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64_t delta,
+           LineLayouter& layouter, LayoutMemory& memory, std::vector<VisualLine>& lines,
+           LayoutRebuild& result) {
     const std::size_t p0 = first_piece_of_line(lines, piece_by_byte(lines, d0));
     const VisualLine& first = lines[p0];
     std::size_t line_end = text.find('\n', std::min<std::uint64_t>(d1, text.size()));
     if (line_end == std::string_view::npos) line_end = text.size();
-    std::size_t p1 = piece_by_byte(lines, static_cast<std::uint64_t>(static_cast<std::int64_t>(line_end) - delta)) + 1;
+    std::size_t p1 =
+        piece_by_byte(lines, static_cast<std::uint64_t>(static_cast<std::int64_t>(line_end) - delta)) + 1;
     const std::size_t l0 = first.line_no - 1;
     std::size_t l1 = lines[p1 - 1].line_no - 1;  // last old logical line replaced
 
@@ -404,8 +461,10 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
     }
 
     const VisualLine& old_last = lines[p1 - 1];
-    const std::int64_t d_char = static_cast<std::int64_t>(at.chr) - static_cast<std::int64_t>(old_last.end_char);
-    const std::int64_t d_byte = static_cast<std::int64_t>(at.byte) - static_cast<std::int64_t>(old_last.end_byte);
+    const std::int64_t d_char =
+        static_cast<std::int64_t>(at.chr) - static_cast<std::int64_t>(old_last.end_char);
+    const std::int64_t d_byte =
+        static_cast<std::int64_t>(at.byte) - static_cast<std::int64_t>(old_last.end_byte);
     const std::int64_t d_y = at.y - (std::int64_t{old_last.y} + old_last.height);
     const std::int64_t d_line =
         static_cast<std::int64_t>(fresh_fences.size()) - static_cast<std::int64_t>(l1 - l0 + 1);
@@ -420,16 +479,19 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
     }
 
     const std::size_t old_count = p1 - p0;
-    const std::int64_t d_pieces = static_cast<std::int64_t>(fresh.size()) - static_cast<std::int64_t>(old_count);
+    const std::int64_t d_pieces =
+        static_cast<std::int64_t>(fresh.size()) - static_cast<std::int64_t>(old_count);
     if (fresh.size() == old_count) {
         std::move(fresh.begin(), fresh.end(), lines.begin() + static_cast<std::ptrdiff_t>(p0));
     } else {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p0), lines.begin() + static_cast<std::ptrdiff_t>(p1));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p0),
+                    lines.begin() + static_cast<std::ptrdiff_t>(p1));
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(p0), std::make_move_iterator(fresh.begin()),
                      std::make_move_iterator(fresh.end()));
     }
     auto& fences = memory.fence_at_line;
-    fences.erase(fences.begin() + static_cast<std::ptrdiff_t>(l0), fences.begin() + static_cast<std::ptrdiff_t>(l1 + 1));
+    fences.erase(fences.begin() + static_cast<std::ptrdiff_t>(l0),
+                 fences.begin() + static_cast<std::ptrdiff_t>(l1 + 1));
     fences.insert(fences.begin() + static_cast<std::ptrdiff_t>(l0), fresh_fences.begin(), fresh_fences.end());
 
     // Shaped ranges: pieces laid anew are unshaped, later ones moved.
@@ -463,7 +525,8 @@ void unshape(VisualLine& v) {
 }
 
 // Pieces whose rows meet [top, bottom).
-LayoutMemory::Range pieces_between(const std::vector<VisualLine>& lines, std::int64_t top, std::int64_t bottom) {
+LayoutMemory::Range pieces_between(const std::vector<VisualLine>& lines, std::int64_t top,
+                                   std::int64_t bottom) {
     auto first = std::lower_bound(lines.begin(), lines.end(), top, [](const VisualLine& v, std::int64_t t) {
         return std::int64_t{v.y} + v.height <= t;
     });
@@ -474,27 +537,32 @@ LayoutMemory::Range pieces_between(const std::vector<VisualLine>& lines, std::in
 
 }  // namespace
 
-void note_text_change(LayoutMemory& memory, std::string_view old_text, std::string_view new_text) {
+void note_text_range(LayoutMemory& memory, std::uint64_t start, std::uint64_t old_end, std::uint64_t new_end,
+                     std::uint64_t old_size) {
     if (!memory.laid || memory.unknown_change) return;
-    if (old_text.size() != memory.expected_bytes) {
+    if (old_size != memory.expected_bytes || start > old_end || old_end > old_size) {
         memory.unknown_change = true;
         return;
     }
-    const std::size_t p = common_prefix(old_text, new_text);
-    const std::size_t s = common_suffix(old_text, new_text, std::min(old_text.size(), new_text.size()) - p);
-    const std::uint64_t old_end = old_text.size() - s;
-    const std::uint64_t new_end = new_text.size() - s;
     if (!memory.changed) {
         memory.changed = true;
-        memory.dirty_begin = p;
+        memory.dirty_begin = start;
         memory.dirty_end = new_end;
     } else {
+        // The earlier range, moved into the new text, joined with this one.
         const std::uint64_t b = memory.dirty_end;
-        const std::uint64_t mapped = b <= p ? b : b >= old_end ? b - old_end + new_end : new_end;
-        memory.dirty_begin = std::min<std::uint64_t>(memory.dirty_begin, p);
+        const std::uint64_t mapped = b <= start ? b : b >= old_end ? b - old_end + new_end : new_end;
+        memory.dirty_begin = std::min(memory.dirty_begin, start);
         memory.dirty_end = std::max(mapped, new_end);
     }
-    memory.expected_bytes = new_text.size();
+    memory.expected_bytes = old_size - (old_end - start) + (new_end - start);
+}
+
+void note_text_change(LayoutMemory& memory, std::string_view old_text, std::string_view new_text) {
+    if (!memory.laid || memory.unknown_change) return;
+    const std::size_t p = common_prefix(old_text, new_text);
+    const std::size_t s = common_suffix(old_text, new_text, std::min(old_text.size(), new_text.size()) - p);
+    note_text_range(memory, p, old_text.size() - s, new_text.size() - s, old_text.size());
 }
 
 void note_full_relayout(LayoutMemory& memory) { memory.unknown_change = true; }
@@ -503,8 +571,10 @@ LayoutRebuild content_size(const std::vector<VisualLine>& lines, const TextLayou
     LayoutRebuild r;
     std::int64_t widest = 0;
     for (const VisualLine& v : lines) widest = std::max<std::int64_t>(widest, v.width);
-    const std::int64_t bottom = lines.empty() ? params.padding : std::int64_t{lines.back().y} + lines.back().height;
-    r.content_width = sat32(std::max<std::int64_t>(widest + params.gutter + 2 * std::int64_t{params.padding}, params.view_w));
+    const std::int64_t bottom =
+        lines.empty() ? params.padding : std::int64_t{lines.back().y} + lines.back().height;
+    r.content_width = sat32(
+        std::max<std::int64_t>(widest + params.gutter + 2 * std::int64_t{params.padding}, params.view_w));
     r.content_height = sat32(std::max<std::int64_t>(bottom + params.padding, params.view_h));
     return r;
 }
@@ -514,15 +584,17 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
                             LayoutMemory& memory, std::vector<VisualLine>& lines) {
     LayoutRebuild result;
     const Constants k = constants_for(params);
-    Widths widths(measure);
-    LineLayouter layouter(k, widths, preview);
     const std::uint64_t epoch = measure.epoch();
+    Widths widths(measure, memory.widths);
+    LineLayouter layouter(k, widths, preview);
 
-    const bool bottom_far = !lines.empty() && std::int64_t{lines.back().y} + lines.back().height > kShiftLimit;
+    const bool bottom_far =
+        !lines.empty() && std::int64_t{lines.back().y} + lines.back().height > kShiftLimit;
     const bool preview_moved = memory.preview != preview;
     const bool whole = !memory.laid || memory.unknown_change || !same_layout_key(memory.key, params) ||
                        memory.epoch != epoch || text.size() != memory.expected_bytes || lines.empty() ||
-                       bottom_far || (memory.changed && preview_moved) || (!memory.changed && !preview_moved && requested);
+                       bottom_far || (memory.changed && preview_moved) ||
+                       (!memory.changed && !preview_moved && requested);
     if (whole) {
         full_layout(text, layouter, memory, lines, result, params.padding);
     } else if (memory.changed) {
@@ -543,6 +615,7 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
     memory.laid_bytes = memory.expected_bytes = text.size();
     memory.preview = preview;
     memory.changed = memory.unknown_change = false;
+    memory.last_relaid_lines = result.relaid_lines;
 
     const LayoutRebuild size = content_size(lines, params);
     result.content_width = size.content_width;
@@ -560,7 +633,7 @@ std::optional<std::size_t> piece_at(const std::vector<VisualLine>& lines, std::u
 void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
                  std::vector<VisualLine>& lines, std::size_t index) {
     if (index >= lines.size() || !lines[index].x.empty()) return;
-    Widths widths(measure);
+    Widths widths(measure, memory.widths);
     const std::size_t f = first_piece_of_line(lines, index);
     std::size_t l = index;
     while (l + 1 < lines.size() && lines[l + 1].line_no == lines[index].line_no) ++l;
@@ -572,6 +645,7 @@ void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& me
 
     VisualLine& v = lines[index];
     if (info.kind == LineKind::Image) {
+        if (info.image->size) (void)measure.image_natural_size(info.image->path);
         v.x = {0};
         memory.shaped.push_back({index, index + 1});
         return;
@@ -601,7 +675,8 @@ void shape_near(std::string_view text, std::int32_t view_top, std::int32_t view_
                 LayoutMeasure& measure, LayoutMemory& memory, std::vector<VisualLine>& lines) {
     const std::int64_t screen = std::max<std::int32_t>(view_h, 1);
     std::vector<LayoutMemory::Range> wanted;
-    wanted.push_back(pieces_between(lines, std::int64_t{view_top} - screen, std::int64_t{view_top} + 2 * screen));
+    wanted.push_back(
+        pieces_between(lines, std::int64_t{view_top} - screen, std::int64_t{view_top} + 2 * screen));
     if (const auto c = piece_at(lines, cursor)) {
         const std::int64_t cy = lines[*c].y;
         LayoutMemory::Range around = pieces_between(lines, cy - screen, cy + 2 * screen);

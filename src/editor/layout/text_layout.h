@@ -7,6 +7,7 @@
 // pieces within a screen of the view and of the caret ("shaped"); elsewhere
 // both lists are empty. Every other field is always filled.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,16 @@ struct ImageSizePreview {
     float width = 0;
     float height = 0;
     friend bool operator==(const ImageSizePreview&, const ImageSizePreview&) = default;
+};
+
+// Widths already asked for, by font group and style, while the measuring
+// epoch stays the same.
+struct WidthMemo {
+    bool valid = false;
+    std::uint64_t epoch = 0;
+    std::array<std::vector<std::int32_t>, 24> bmp;  // 65536 entries once used; -1 unknown
+    std::array<std::int32_t, 24> space{};
+    std::array<std::int32_t, 6> line_height{};
 };
 
 // The layout's memory between calls. One per edited text.
@@ -49,12 +60,18 @@ struct LayoutMemory {
         std::size_t begin = 0;
         std::size_t end = 0;
     };
-    std::vector<Range> shaped;  // index ranges of shaped pieces
+    std::vector<Range> shaped;          // index ranges of shaped pieces
+    std::size_t last_relaid_lines = 0;  // logical lines the last rebuild laid out
+    WidthMemo widths;
 };
 
 // Records an edit of the text so that the next rebuild relays only what it
 // touched. Call it with the text before and after every change.
 void note_text_change(LayoutMemory& memory, std::string_view old_text, std::string_view new_text);
+// The same when the caller knows the change: bytes [start, old_end) of a text
+// of `old_size` bytes became [start, new_end).
+void note_text_range(LayoutMemory& memory, std::uint64_t start, std::uint64_t old_end, std::uint64_t new_end,
+                     std::uint64_t old_size);
 // The next rebuild lays out everything (fonts, image folder).
 void note_full_relayout(LayoutMemory& memory);
 
@@ -73,7 +90,8 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
                             LayoutMemory& memory, std::vector<VisualLine>& lines);
 
 // Content size of the current lines for these parameters.
-[[nodiscard]] LayoutRebuild content_size(const std::vector<VisualLine>& lines, const TextLayoutParams& params);
+[[nodiscard]] LayoutRebuild content_size(const std::vector<VisualLine>& lines,
+                                         const TextLayoutParams& params);
 
 // Fills x and runs for the pieces near [view_top, view_top + view_h) and near
 // the piece of `cursor`, and empties them elsewhere.

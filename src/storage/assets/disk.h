@@ -35,6 +35,7 @@ struct Entry {
     bool folder = false;  // also set for a link to a folder
     bool link = false;
     std::uint64_t write_time = 0;  // FILETIME ticks
+    std::uint64_t size = 0;
 };
 
 // The entries directly in a folder in the order the file system gives, "."
@@ -44,6 +45,13 @@ struct Entry {
 // A file name folded the way the file system folds letter case, for
 // matching names as the file system would.
 [[nodiscard]] std::wstring fold_case(const std::wstring& name);
+
+// The entry of one path as its folder lists it, with its name as stored on
+// disk (letter case included); none when there is nothing there.
+[[nodiscard]] std::optional<Entry> entry_of(const std::filesystem::path& path);
+
+// Readable and without any entry.
+[[nodiscard]] bool is_empty_folder(const std::filesystem::path& folder);
 
 // Folders entered by a walk that follows links, by their identity on disk.
 class FolderVisits {
@@ -67,9 +75,6 @@ private:
 // Removes one empty folder, or a link to a folder; never anything inside.
 [[nodiscard]] bool remove_folder(const std::filesystem::path& path);
 [[nodiscard]] bool remove_file(const std::filesystem::path& path);
-
-// The whole file as UTF-8 text; none when it cannot be read or is not UTF-8.
-[[nodiscard]] std::optional<std::string> read_utf8_file(const std::filesystem::path& path);
 
 // The path in full absolute form without the "\\?\" long-path prefix.
 [[nodiscard]] std::filesystem::path full_path(const std::filesystem::path& path);

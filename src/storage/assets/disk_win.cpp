@@ -1,8 +1,6 @@
-#include "storage/assets/disk.h"
-
 #include <windows.h>
 
-#include "base/utf8.h"
+#include "storage/assets/disk.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +31,8 @@ struct FileHandle {
 
 DWORD reparse_tag(const fs::path& path) {
     WIN32_FIND_DATAW data;
-    FindHandle find{FindFirstFileExW(path.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0)};
+    FindHandle find{
+        FindFirstFileExW(path.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0)};
     if (find.h == INVALID_HANDLE_VALUE) return 0;
     return data.dwReserved0;
 }
@@ -86,10 +85,46 @@ std::vector<Entry> list(const fs::path& folder) {
         e.path = folder / e.name;
         e.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         e.link = is_link_tag(data.dwFileAttributes, data.dwReserved0);
-        e.write_time = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+        e.write_time =
+            (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+        e.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
         out.push_back(std::move(e));
     } while (FindNextFileW(find.h, &data));
     return out;
+}
+
+std::optional<Entry> entry_of(const fs::path& path) {
+    const std::wstring& text = path.native();
+    if (text.empty() || text.find_first_of(L"*?") != std::wstring::npos) return std::nullopt;
+    WIN32_FIND_DATAW data;
+    FindHandle find{
+        FindFirstFileExW(text.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0)};
+    if (find.h == INVALID_HANDLE_VALUE) return std::nullopt;
+    Entry e;
+    e.name = fs::path(data.cFileName);
+    e.path = path.parent_path() / e.name;
+    e.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.link = is_link_tag(data.dwFileAttributes, data.dwReserved0);
+    e.write_time =
+        (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    e.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    return e;
+}
+
+bool is_empty_folder(const fs::path& folder) {
+    if (folder.empty()) return false;
+    WIN32_FIND_DATAW data;
+    const fs::path pattern = folder / L"*";
+    FindHandle find{
+        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0)};
+    if (find.h == INVALID_HANDLE_VALUE) {
+        // An empty folder may list nothing at all, not even "." and "..".
+        return GetLastError() == ERROR_FILE_NOT_FOUND && is_folder_following_links(folder);
+    }
+    do {
+        if (!is_dot_name(data.cFileName)) return false;
+    } while (FindNextFileW(find.h, &data));
+    return true;
 }
 
 std::wstring fold_case(const std::wstring& name) {
@@ -99,8 +134,8 @@ std::wstring fold_case(const std::wstring& name) {
 }
 
 bool FolderVisits::enter(const fs::path& folder) {
-    FileHandle file{CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    FileHandle file{CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
     if (file.h == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file.h, &info)) return false;
@@ -144,27 +179,6 @@ bool remove_tree(const fs::path& path) {
         if (!remove_tree(e.path)) ok = false;
     }
     return remove_folder(path) && ok;
-}
-
-std::optional<std::string> read_utf8_file(const fs::path& path) {
-    FileHandle file{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE) return std::nullopt;
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.h, &size) || size.QuadPart < 0 || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
-    std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        DWORD got = 0;
-        if (!ReadFile(file.h, text.data() + done, static_cast<DWORD>(text.size() - done), &got, nullptr)) {
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        done += got;
-    }
-    text.resize(done);
-    if (!base::utf8::is_valid(text)) return std::nullopt;
-    return text;
 }
 
 fs::path full_path(const fs::path& path) {

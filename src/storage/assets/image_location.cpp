@@ -29,14 +29,18 @@ ImageLocation new_image_location(const fs::path* open_doc_file, const fs::path& 
     return {folder, ""};
 }
 
+ImageLocation new_image_location(const OpenDoc* open_doc, const fs::path& root, std::uint8_t section) {
+    return new_image_location(open_doc ? &open_doc->path : nullptr, root, section);
+}
+
 base::Status ensure_image_dir(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec && !disk::is_folder_following_links(folder)) {
-        return base::make_error(
-            i18n::i18n_format(i18n::pick("Failed to create the folder for the image: {}", "创建图片所在目录失败：{}"),
-                              {base::utf8::quoted_path(folder)}),
-            ec);
+        return base::make_error(i18n::i18n_format(i18n::pick("Failed to create the folder for the image: {}",
+                                                             "创建图片所在目录失败：{}"),
+                                                  {base::utf8::quoted_path(folder)}),
+                                ec);
     }
     return {};
 }
@@ -57,7 +61,8 @@ fs::path reference_path(std::string_view reference) {
 
 }  // namespace
 
-fs::path resolve_image_path(const fs::path& note_file, const fs::path& section_folder, std::string_view reference) {
+fs::path resolve_image_path(const fs::path& note_file, const fs::path& section_folder,
+                            std::string_view reference) {
     if (is_remote_reference(reference)) return {};
     const fs::path r = reference_path(reference);
     const fs::path note_folder = note_file.parent_path();

@@ -9,11 +9,13 @@
 
 #include "base/datetime.h"
 #include "base/error.h"
+#include "storage/storage.h"
 
 namespace storage {
 
 // <root>/diary/assets for 0 (and any unknown value), topics for 1, memos for 2.
-[[nodiscard]] std::filesystem::path section_assets_dir(const std::filesystem::path& root, std::uint8_t section);
+[[nodiscard]] std::filesystem::path section_assets_dir(const std::filesystem::path& root,
+                                                       std::uint8_t section);
 
 struct ImageLocation {
     std::filesystem::path folder;  // where the new file goes
@@ -23,12 +25,15 @@ struct ImageLocation {
 // `open_doc_file` is the open document's file, or null when none is open.
 [[nodiscard]] ImageLocation new_image_location(const std::filesystem::path* open_doc_file,
                                                const std::filesystem::path& root, std::uint8_t section);
+[[nodiscard]] ImageLocation new_image_location(const OpenDoc* open_doc, const std::filesystem::path& root,
+                                               std::uint8_t section);
 
 [[nodiscard]] base::Status ensure_image_dir(const std::filesystem::path& folder);
 
 // "<%Y%m%d-%H%M%S>.<ext>", or "<stamp>-<n>.<ext>" with the first free n.
 [[nodiscard]] std::string unique_image_name(const std::filesystem::path& folder, std::string_view extension);
-[[nodiscard]] std::string unique_image_name_at(const std::filesystem::path& folder, std::string_view extension,
+[[nodiscard]] std::string unique_image_name_at(const std::filesystem::path& folder,
+                                               std::string_view extension,
                                                const base::datetime::DateTime& time);
 
 // A network share or device path, which is never opened.

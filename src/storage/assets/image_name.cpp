@@ -14,7 +14,7 @@ std::string unique_image_name(const fs::path& folder, std::string_view extension
 }
 
 std::string unique_image_name_at(const fs::path& folder, std::string_view extension,
-                                  const base::datetime::DateTime& time) {
+                                 const base::datetime::DateTime& time) {
     const std::string stamp = base::datetime::format(time, "%Y%m%d-%H%M%S");
     std::string name = stamp + "." + std::string(extension);
     for (unsigned long long n = 1; disk::exists(folder / base::utf8::to_path(name)); ++n) {

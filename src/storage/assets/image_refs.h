@@ -21,6 +21,7 @@ namespace storage {
 
 // The text with every reference whose trimmed target equals `from` pointed at
 // `to` instead; spacing inside the parentheses is not kept.
-[[nodiscard]] std::string rewrite_image_ref(std::string_view text, std::string_view from, std::string_view to);
+[[nodiscard]] std::string rewrite_image_ref(std::string_view text, std::string_view from,
+                                            std::string_view to);
 
 }  // namespace storage

@@ -9,13 +9,15 @@
 #include "storage/assets/image_refs.h"
 #include "storage/assets/path_compare.h"
 #include "storage/assets/recycle_bin.h"
+#include "storage/text_file.h"
 
 namespace fs = std::filesystem;
 
 namespace storage {
 namespace {
 
-void walk_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out, disk::FolderVisits& visits) {
+void walk_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out,
+                         disk::FolderVisits& visits) {
     for (const disk::Entry& e : disk::list(folder)) {
         if (e.folder) {
             // Links are followed, and one may lead back up the tree: every
@@ -46,9 +48,10 @@ void recycle_doc_images(const fs::path& note_file, const fs::path& section_folde
 }
 
 void collect_doc_images(const fs::path& note_file, std::vector<CollectedImage>& out) {
-    const auto text = disk::read_utf8_file(note_file);
-    if (!text) return;
-    for (std::string& reference : extract_image_refs(*text)) out.push_back({note_file, std::move(reference)});
+    const FileRead read = read_text_file(note_file);
+    if (!read.ok()) return;
+    for (std::string& reference : extract_image_refs(read.bytes))
+        out.push_back({note_file, std::move(reference)});
 }
 
 void collect_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out) {

@@ -18,8 +18,8 @@ struct CollectedImage {
 };
 
 // `section_folder` is <root>/<section>, not its "assets" folder.
-[[nodiscard]] bool recycle_image(const std::filesystem::path& note_file, const std::filesystem::path& section_folder,
-                                 std::string_view reference);
+[[nodiscard]] bool recycle_image(const std::filesystem::path& note_file,
+                                 const std::filesystem::path& section_folder, std::string_view reference);
 void recycle_doc_images(const std::filesystem::path& note_file, const std::filesystem::path& section_folder,
                         std::string_view text);
 

@@ -8,7 +8,8 @@ namespace storage {
 
 // True when the path went to the Recycle Bin or was deleted; false when it
 // does not exist, when the user declined, or when nothing worked. Uses COM
-// on the calling thread, which must have initialised it.
+// on the calling thread, which must have initialised it. A link is removed
+// by itself, never what it points to.
 [[nodiscard]] bool move_to_recycle_bin(const std::filesystem::path& path);
 
 }  // namespace storage

@@ -1,13 +1,13 @@
-#include "storage/assets/recycle_bin.h"
-
+// clang-format off
 #include <windows.h>
-
 #include <shellapi.h>
 #include <shobjidl.h>
+// clang-format on
 
 #include <string>
 
 #include "storage/assets/disk.h"
+#include "storage/assets/recycle_bin.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,8 @@ Outcome recycle_with_file_operation(const fs::path& full) {
     }
     if (FAILED(op.p->SetOperationFlags(kOperationFlags))) return Outcome::failed;
     ComPtr<IShellItem> item;
-    if (FAILED(SHCreateItemFromParsingName(full.c_str(), nullptr, IID_PPV_ARGS(&item.p)))) return Outcome::failed;
+    if (FAILED(SHCreateItemFromParsingName(full.c_str(), nullptr, IID_PPV_ARGS(&item.p))))
+        return Outcome::failed;
     if (FAILED(op.p->DeleteItem(item.p, nullptr))) return Outcome::failed;
     const HRESULT performed = op.p->PerformOperations();
     BOOL aborted = FALSE;
@@ -61,7 +62,10 @@ Outcome recycle_with_older_call(const fs::path& full) {
 }  // namespace
 
 bool move_to_recycle_bin(const fs::path& path) {
-    if (!disk::exists(path)) return false;
+    const auto attributes = disk::attributes(path);
+    if (!attributes) return false;
+    // A link goes by itself: a shell that resolves it would take what it points to.
+    if (attributes->link) return attributes->folder ? disk::remove_folder(path) : disk::remove_file(path);
     const fs::path full = disk::full_path(path);
     // The user declining to lose an item for good leaves it where it is.
     if (recycle_with_file_operation(full) == Outcome::aborted) return !disk::exists(path);

@@ -1,0 +1,162 @@
+// Figures for the editor's view with real GDI fonts: typing one character
+// into a 5 MB note (commit plus relayout, wrap on and off), a relayout of
+// every line for comparison, loading a 10 MB note to its first laid-out
+// screen, and the memory held for that note.
+// Targets: typing under 2 ms median; first screen under 100 ms; memory under
+// three times the text size.
+
+#include <objbase.h>
+#include <psapi.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/editor_state.h"
+#include "editor/fonts/font_set.h"
+#include "editor/fonts/text_measurer.h"
+#include "editor/layout/layout_lines.h"
+#include "editor/layout/layout_lines_gdi.h"
+
+using BenchClock = std::chrono::steady_clock;
+
+namespace {
+
+// Keystrokes 150 ms apart, as in steady typing: a new undo step about every
+// seventh one.
+BenchClock::time_point fake_now{std::chrono::hours(1)};
+BenchClock::time_point read_fake_clock() { return fake_now; }
+
+// A note of mixed English and Chinese paragraphs with headings, emphasis,
+// fenced code and an image line now and then.
+std::string make_note(std::size_t bytes) {
+    const char* paragraphs[] = {
+        "Met with the team about the **quarterly plan**; the *draft* goes out on Friday and needs a review.",
+        "今天整理了项目的进度，**重点**是下周的发布计划，还有几个*小问题*需要跟进。",
+        "A longer paragraph that keeps going for a while, the way notes do when one writes down everything "
+        "that "
+        "came up in a meeting, with a 中文 word here and there and an emoji 😀 at the end.",
+        "- [ ] buy milk\t- [x] call the bank",
+        "",
+    };
+    std::string text;
+    text.reserve(bytes + 512);
+    for (std::size_t i = 0; text.size() < bytes; ++i) {
+        if (i % 97 == 0) text += "## 第 " + std::to_string(i) + " 节 Section\n";
+        if (i % 211 == 5) text += "```\nint main() { return 0; }\n```\n";
+        if (i % 401 == 7) text += "![](images/missing-" + std::to_string(i) + ".png){320,200}\n";
+        text += paragraphs[i % 5];
+        text += i % 3 == 0 ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+editor::TextLayoutParams view(bool wrap) {
+    editor::TextLayoutParams p;
+    p.view_w = 1200;
+    p.view_h = 800;
+    p.padding = 8;
+    p.gutter = 0;
+    p.line_height = 21;
+    p.scale = 1.0f;
+    p.wrap = wrap;
+    return p;
+}
+
+double ms_since(BenchClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::uint64_t private_bytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                         sizeof counters);
+    return counters.PagefileUsage;
+}
+
+// Bytes the layout holds for the lines of a note.
+std::uint64_t layout_bytes(const editor::EditorState& state) {
+    std::uint64_t n = state.lines.capacity() * sizeof(editor::VisualLine);
+    for (const auto& v : state.lines) {
+        n += v.x.capacity() * sizeof(std::int32_t) + v.runs.capacity() * sizeof(editor::StyleRun);
+        if (v.image) n += sizeof(editor::LineImage) + v.image->path.capacity() + 32;
+    }
+    return n + state.layout_memory.fence_at_line.capacity() * sizeof(std::uint32_t);
+}
+
+void typing(editor::FontSet& fonts, editor::TextMeasurer& measurer, bool wrap, bool full_relayout) {
+    editor::EditorState state;
+    state.clock = &read_fake_clock;
+    editor::load_text(state, make_note(5u << 20));
+    const editor::TextLayoutParams p = view(wrap);
+    state.view_width = p.view_w;
+    state.view_height = p.view_h;
+    editor::layout_lines(state, measurer, fonts, p);
+    state.cursor = state.anchor = state.lines[state.lines.size() / 2].start_char + 3;
+    state.scroll_to_char = state.cursor;
+    editor::layout_lines(state, measurer, fonts, p);
+
+    std::vector<double> times;
+    const int keys = full_relayout ? 15 : 400;
+    for (int i = 0; i < keys; ++i) {
+        fake_now += std::chrono::milliseconds(150);
+        const auto start = BenchClock::now();
+        editor::insert_text(state, i % 2 ? "字" : "a");
+        if (full_relayout) editor::note_full_relayout(state.layout_memory);
+        editor::layout_lines(state, measurer, fonts, p);
+        editor::scroll_caret_into_view(state);
+        times.push_back(ms_since(start));
+    }
+    std::printf("typing into a 5 MB note, wrap %s, %s: median %.3f ms, slowest %.3f ms (%d keys)\n",
+                wrap ? "on " : "off", full_relayout ? "every line laid out" : "incremental", median(times),
+                *std::max_element(times.begin(), times.end()), keys);
+}
+
+}  // namespace
+
+int main() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    editor::FontSet fonts = editor::build_font_set(96, 12.0f, "");
+    editor::TextMeasurer measurer;
+
+    for (const bool wrap : {false, true}) {
+        typing(fonts, measurer, wrap, false);
+        typing(fonts, measurer, wrap, true);
+    }
+
+    for (const bool wrap : {false, true}) {
+        measurer.clear();  // the first screen measures from nothing
+        const std::uint64_t before = private_bytes();
+        std::string note = make_note(10u << 20);  // counted: the editor holds this text
+        const std::size_t size = note.size();
+        const auto start = BenchClock::now();
+        auto state = std::make_unique<editor::EditorState>();
+        const editor::TextLayoutParams p = view(wrap);
+        state->view_width = p.view_w;
+        state->view_height = p.view_h;
+        editor::load_text(*state, std::move(note));
+        const double loaded = ms_since(start);
+        editor::layout_lines(*state, measurer, fonts, p);
+        const double took = ms_since(start);
+        std::printf("  (loading the text %.1f ms, laying it out %.1f ms)\n", loaded, took - loaded);
+        const std::uint64_t after = private_bytes();
+        std::printf(
+            "10 MB note (%zu bytes), wrap %s: first laid-out screen %.1f ms; %zu visual lines; "
+            "memory held %.1f MB (%.2f x the text), of which the layout's lines %.1f MB\n",
+            size, wrap ? "on " : "off", took, state->lines.size(), (after - before) / 1048576.0,
+            static_cast<double>(after - before) / static_cast<double>(size),
+            layout_bytes(*state) / 1048576.0);
+    }
+    editor::release_font_set(std::move(fonts));
+    return 0;
+}

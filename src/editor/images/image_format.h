@@ -1,0 +1,7 @@
+#pragma once
+
+namespace editor {
+
+enum class ImageFormat { Png, Jpeg, Gif, Bmp, WebP };
+
+}  // namespace editor

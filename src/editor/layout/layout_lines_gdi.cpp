@@ -1,0 +1,23 @@
+#include "editor/layout/layout_lines_gdi.h"
+
+#include "editor/fonts/font_measure.h"
+#include "editor/images/image_cache.h"
+#include "editor/layout/layout_lines.h"
+#include "storage/assets/image_location.h"
+
+namespace editor {
+
+void layout_lines(EditorState& state, TextMeasurer& measurer, const FontSet& fonts,
+                  const TextLayoutParams& params) {
+    ImageCache& cache = *state.image_cache;
+    FontLayoutMeasure measure(
+        fonts, measurer,
+        [&state, &cache](std::string_view reference) {
+            return image_natural_size(
+                cache, storage::resolve_image_path(state.document_path, state.section_dir, reference));
+        },
+        cache.generation);
+    layout_lines(state, measure, params);
+}
+
+}  // namespace editor

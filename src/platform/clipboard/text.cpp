@@ -1,0 +1,82 @@
+#include "platform/clipboard/text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/utf8.h"
+#include "platform/handle.h"
+
+namespace platform::clipboard {
+
+namespace {
+
+// Closes the clipboard on every path after a successful open.
+class OpenedClipboard {
+public:
+    explicit OpenedClipboard(HWND owner) : open_(open_clipboard(owner)) {}
+    ~OpenedClipboard() {
+        if (open_) CloseClipboard();
+    }
+    OpenedClipboard(const OpenedClipboard&) = delete;
+    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+    [[nodiscard]] bool is_open() const { return open_; }
+
+private:
+    bool open_;
+};
+
+}  // namespace
+
+bool open_clipboard(HWND owner) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (OpenClipboard(owner)) return true;
+        Sleep(5);
+    }
+    return false;
+}
+
+std::wstring_view clipboard_text_units(const wchar_t* data, std::size_t block_bytes) {
+    if (data == nullptr) return {};
+    std::size_t limit = std::min(block_bytes / sizeof(wchar_t), kMaxTextUnits);
+    std::size_t n = 0;
+    while (n < limit && data[n] != L'\0') ++n;
+    return {data, n};
+}
+
+std::optional<std::string> get_clipboard_text(HWND owner) {
+    OpenedClipboard clipboard(owner);
+    if (!clipboard.is_open()) return std::nullopt;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return std::nullopt;
+    HANDLE memory = GetClipboardData(CF_UNICODETEXT);
+    if (memory == nullptr) return std::nullopt;
+    GlobalLockGuard lock(memory);
+    if (lock.data() == nullptr) return std::nullopt;
+    return base::utf8::narrow(clipboard_text_units(static_cast<const wchar_t*>(lock.data()), GlobalSize(memory)));
+}
+
+bool set_clipboard_text(HWND owner, std::string_view text) {
+    OpenedClipboard clipboard(owner);
+    if (!clipboard.is_open()) return false;
+    if (!EmptyClipboard()) return false;
+    std::wstring wide = base::utf8::widen(text);
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    if (!memory) return false;
+    {
+        GlobalLockGuard lock(memory.get());
+        if (lock.data() == nullptr) return false;
+        std::memcpy(lock.data(), wide.c_str(), bytes);
+    }
+    if (SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr) return false;  // still ours: freed on return
+    (void)memory.release();  // the clipboard owns it now
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> read_global_memory(HGLOBAL memory) {
+    GlobalLockGuard lock(memory);
+    if (lock.data() == nullptr) return std::nullopt;
+    const auto* bytes = static_cast<const std::uint8_t*>(lock.data());
+    return std::vector<std::uint8_t>(bytes, bytes + GlobalSize(memory));
+}
+
+}  // namespace platform::clipboard

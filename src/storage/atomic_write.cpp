@@ -1,0 +1,58 @@
+#include "storage/atomic_write.h"
+
+#include "base/utf8.h"
+#include "i18n/texts.h"
+#include "storage/sys/files.h"
+
+namespace storage {
+
+namespace fs = std::filesystem;
+
+fs::path atomic_temp_path(const fs::path& target) {
+    fs::path temp = target;
+    temp.replace_extension(L"tmp");
+    return temp;
+}
+
+const AtomicWriteCalls& system_write_calls() {
+    static const AtomicWriteCalls calls{&sys::create_folders, &sys::write_whole_file, &sys::replace_file,
+                                        &sys::delete_file, &sys::is_disk_full};
+    return calls;
+}
+
+base::Status write_file_atomic(const fs::path& target, std::string_view bytes) {
+    return write_file_atomic_with(system_write_calls(), target, bytes);
+}
+
+base::Status write_file_atomic_with(const AtomicWriteCalls& calls, const fs::path& target,
+                                    std::string_view bytes) {
+    const fs::path parent = target.parent_path();
+    if (!parent.empty()) {
+        if (const std::error_code error = calls.create_folders(parent)) {
+            return base::make_error(
+                i18n::i18n_format(i18n::pick("Failed to create the folder: {}", "创建目录失败：{}"),
+                                  {base::utf8::quoted_path(parent)}),
+                error);
+        }
+    }
+
+    const fs::path temp = atomic_temp_path(target);
+    // The flush comes before the move: moved first, a power loss could leave
+    // a target whose data never reached the disk.
+    const std::error_code temp_error = calls.write_file(temp, bytes, true);
+    if (!temp_error) {
+        if (!calls.replace_file(temp, target)) return {};
+        (void)calls.delete_file(temp);
+    }
+
+    const std::string message = i18n::i18n_format(i18n::pick("Failed to write file: {}", "写入文件失败：{}"),
+                                                  {base::utf8::quoted_path(target)});
+    // On a full disk the direct write would truncate the target and fail too.
+    if (temp_error && calls.is_disk_full(temp_error)) return base::make_error(message, temp_error);
+    if (const std::error_code direct_error = calls.write_file(target, bytes, false)) {
+        return base::make_error(message, direct_error);
+    }
+    return {};
+}
+
+}  // namespace storage

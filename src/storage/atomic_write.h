@@ -1,0 +1,35 @@
+#pragma once
+// Writing a whole file so that a crash or power loss leaves either the old
+// content or the new one: a temporary file beside the target is written,
+// flushed to the disk and moved over the target.
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "base/error.h"
+
+namespace storage {
+
+// The target with its extension replaced by "tmp" (added when it has none).
+[[nodiscard]] std::filesystem::path atomic_temp_path(const std::filesystem::path& target);
+
+// Creates the target's missing folders, then writes through the temporary
+// file. When that cannot be done the bytes are written to the target
+// directly, except after a full disk (which would only truncate the target).
+[[nodiscard]] base::Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes);
+
+// The file calls the write is made of, so tests can make each one fail.
+struct AtomicWriteCalls {
+    std::error_code (*create_folders)(const std::filesystem::path& folder);
+    std::error_code (*write_file)(const std::filesystem::path& path, std::string_view bytes, bool flush);
+    std::error_code (*replace_file)(const std::filesystem::path& from, const std::filesystem::path& to);
+    std::error_code (*delete_file)(const std::filesystem::path& path);
+    bool (*is_disk_full)(const std::error_code& error);
+};
+[[nodiscard]] const AtomicWriteCalls& system_write_calls();
+[[nodiscard]] base::Status write_file_atomic_with(const AtomicWriteCalls& calls,
+                                                  const std::filesystem::path& target,
+                                                  std::string_view bytes);
+
+}  // namespace storage

@@ -1,0 +1,5 @@
+add_executable(panic_probe "${CMAKE_CURRENT_LIST_DIR}/panic_probe.cc")
+target_link_libraries(panic_probe PRIVATE velloran_ui)
+set_target_properties(panic_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests/panic_probe")
+add_dependencies(${exe} panic_probe)
+velloran_test_case(app ${exe} ENV "VELLORAN_PANIC_PROBE=Z:${CMAKE_BINARY_DIR}/tests/panic_probe/panic_probe.exe")
