@@ -135,27 +135,34 @@ int main() {
     }
 
     for (const bool wrap : {false, true}) {
-        measurer.clear();  // the first screen measures from nothing
-        const std::uint64_t before = private_bytes();
-        std::string note = make_note(10u << 20);  // counted: the editor holds this text
-        const std::size_t size = note.size();
-        const auto start = BenchClock::now();
-        auto state = std::make_unique<editor::EditorState>();
-        const editor::TextLayoutParams p = view(wrap);
-        state->view_width = p.view_w;
-        state->view_height = p.view_h;
-        editor::load_text(*state, std::move(note));
-        const double loaded = ms_since(start);
-        editor::layout_lines(*state, measurer, fonts, p);
-        const double took = ms_since(start);
-        std::printf("  (loading the text %.1f ms, laying it out %.1f ms)\n", loaded, took - loaded);
-        const std::uint64_t after = private_bytes();
+        std::vector<double> loads, screens;
+        double held = 0, lines_held = 0;
+        std::size_t size = 0, pieces = 0;
+        for (int run = 0; run < 5; ++run) {
+            measurer.clear();  // the first screen measures from nothing
+            const std::uint64_t before = private_bytes();
+            std::string note = make_note(10u << 20);  // counted: the editor holds this text
+            size = note.size();
+            const auto start = BenchClock::now();
+            auto state = std::make_unique<editor::EditorState>();
+            const editor::TextLayoutParams p = view(wrap);
+            state->view_width = p.view_w;
+            state->view_height = p.view_h;
+            editor::load_text(*state, std::move(note));
+            loads.push_back(ms_since(start));
+            editor::layout_lines(*state, measurer, fonts, p);
+            screens.push_back(ms_since(start));
+            held = static_cast<double>(private_bytes() - before);
+            lines_held = static_cast<double>(layout_bytes(*state));
+            pieces = state->lines.size();
+        }
         std::printf(
-            "10 MB note (%zu bytes), wrap %s: first laid-out screen %.1f ms; %zu visual lines; "
-            "memory held %.1f MB (%.2f x the text), of which the layout's lines %.1f MB\n",
-            size, wrap ? "on " : "off", took, state->lines.size(), (after - before) / 1048576.0,
-            static_cast<double>(after - before) / static_cast<double>(size),
-            layout_bytes(*state) / 1048576.0);
+            "10 MB note (%zu bytes), wrap %s: first laid-out screen median %.1f ms (fastest %.1f; loading "
+            "the text alone %.1f); %zu visual lines; memory held %.1f MB (%.2f x the text), of which the "
+            "layout's lines %.1f MB\n",
+            size, wrap ? "on " : "off", median(screens), *std::min_element(screens.begin(), screens.end()),
+            median(loads), pieces, held / 1048576.0, held / static_cast<double>(size),
+            lines_held / 1048576.0);
     }
     editor::release_font_set(std::move(fonts));
     return 0;

@@ -11,6 +11,7 @@ namespace platform {
 // FONTENUMPROCW for EnumFontFamiliesExW; `lparam` points to a
 // std::vector<std::string>. Skips empty names, vertical "@" faces and names
 // already listed. Always continues.
-int CALLBACK collect_font_face(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD font_type, LPARAM lparam);
+int CALLBACK collect_font_face(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD font_type,
+                               LPARAM lparam);
 
 }  // namespace platform

@@ -80,7 +80,8 @@ using UniqueGlobal = UniqueHandle<GlobalMemoryTraits>;
 // A GlobalLock held for one scope.
 class GlobalLockGuard {
 public:
-    explicit GlobalLockGuard(HGLOBAL memory) : memory_(memory), data_(memory ? GlobalLock(memory) : nullptr) {}
+    explicit GlobalLockGuard(HGLOBAL memory)
+        : memory_(memory), data_(memory ? GlobalLock(memory) : nullptr) {}
     ~GlobalLockGuard() {
         if (data_ != nullptr) GlobalUnlock(memory_);
     }

@@ -14,14 +14,12 @@ namespace platform {
 namespace {
 
 std::optional<std::uint32_t> dpi_from_environment() {
-    wchar_t buffer[64];
-    SetLastError(0);
-    DWORD n = GetEnvironmentVariableW(L"VELLORAN_DPI", buffer, 64);
-    if (n == 0 || n >= 64) {
-        // Missing, empty, or too long to be a number.
-        return std::nullopt;
-    }
-    auto text = base::utf8::narrow_strict(std::wstring_view(buffer, n));
+    DWORD needed = GetEnvironmentVariableW(L"VELLORAN_DPI", nullptr, 0);
+    if (needed <= 1) return std::nullopt;  // missing or empty
+    std::wstring buffer(needed, L'\0');
+    DWORD n = GetEnvironmentVariableW(L"VELLORAN_DPI", buffer.data(), needed);
+    if (n == 0 || n >= needed) return std::nullopt;
+    auto text = base::utf8::narrow_strict(std::wstring_view(buffer.data(), n));
     if (!text) return std::nullopt;
     return parse_dpi_override(*text);
 }

@@ -35,8 +35,9 @@ GUI_SCENARIO("message") {
 
 GUI_SCENARIO("input") {
     if (!register_boxes()) return 1;
-    auto name = platform::dialog::input_dialog(platform::window_dpi(owner), owner, i18n::text(TextId::NewTopicTitle),
-                                               i18n::text(TextId::TopicNamePrompt), i18n::pick("Plans", "计划"));
+    auto name =
+        platform::dialog::input_dialog(platform::window_dpi(owner), owner, i18n::text(TextId::NewTopicTitle),
+                                       i18n::text(TextId::TopicNamePrompt), i18n::pick("Plans", "计划"));
     gui_test::report("result", name ? "text " + *name : std::string("none"));
     report_owner_after(owner);
     return 0;
@@ -44,9 +45,11 @@ GUI_SCENARIO("input") {
 
 GUI_SCENARIO("confirm") {
     if (!register_boxes()) return 1;
-    std::string question = i18n::i18n_format(i18n::text(TextId::DeleteMemoConfirm), {i18n::pick("Groceries", "购物")});
-    bool yes = platform::dialog::confirm_dialog(platform::window_dpi(owner), owner, i18n::text(TextId::DeleteMemoTitle),
-                                                question, i18n::text(TextId::Delete));
+    std::string question =
+        i18n::i18n_format(i18n::text(TextId::DeleteMemoConfirm), {i18n::pick("Groceries", "购物")});
+    bool yes = platform::dialog::confirm_dialog(platform::window_dpi(owner), owner,
+                                                i18n::text(TextId::DeleteMemoTitle), question,
+                                                i18n::text(TextId::Delete));
     gui_test::report("result", yes ? "true" : "false");
     report_owner_after(owner);
     return 0;

@@ -33,7 +33,8 @@ void report_active(HWND active) {
     GetWindowRect(active, &window);
     POINT client{0, 0};
     ClientToScreen(active, &client);
-    report("client_origin", std::to_string(client.x - window.left) + " " + std::to_string(client.y - window.top));
+    report("client_origin",
+           std::to_string(client.x - window.left) + " " + std::to_string(client.y - window.top));
     TITLEBARINFO bar{};
     bar.cbSize = sizeof bar;
     if (GetTitleBarInfo(active, &bar)) {
@@ -49,7 +50,8 @@ void report_active(HWND active) {
             }
         }
         if (first >= 0) {
-            report("close_box", std::to_string((first + last) / 2 - window.left) + " " + std::to_string(y - window.top));
+            report("close_box",
+                   std::to_string((first + last) / 2 - window.left) + " " + std::to_string(y - window.top));
         }
     }
     wchar_t title[256]{};
@@ -95,13 +97,16 @@ void report(std::string_view key, std::string_view value) {
 
 HWND make_owner() {
     if (!platform::register_window_class(L"VelloranTestOwner", owner_proc)) return nullptr;
-    HWND owner = CreateWindowExW(0, L"VelloranTestOwner", L"Velloran test owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 100, 100, 900, 650, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND owner =
+        CreateWindowExW(0, L"VelloranTestOwner", L"Velloran test owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                        100, 100, 900, 650, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (owner != nullptr) SetTimer(owner, 1, 50, nullptr);
     return owner;
 }
 
-ScenarioRegistration::ScenarioRegistration(const char* name, Scenario run) { scenarios()[name] = std::move(run); }
+ScenarioRegistration::ScenarioRegistration(const char* name, Scenario run) {
+    scenarios()[name] = std::move(run);
+}
 
 }  // namespace gui_test
 

@@ -32,8 +32,8 @@ struct ScenarioRegistration {
 #define GUI_SCENARIO_CONCAT2(a, b) a##b
 #define GUI_SCENARIO_CONCAT(a, b) GUI_SCENARIO_CONCAT2(a, b)
 // GUI_SCENARIO("name") { ... return exit code; }  with `owner` in scope.
-#define GUI_SCENARIO(name)                                                                           \
-    static int GUI_SCENARIO_CONCAT(gui_scenario_, __LINE__)(HWND owner);                             \
-    static const gui_test::ScenarioRegistration GUI_SCENARIO_CONCAT(gui_registration_, __LINE__)(   \
-        name, GUI_SCENARIO_CONCAT(gui_scenario_, __LINE__));                                         \
+#define GUI_SCENARIO(name)                                                                        \
+    static int GUI_SCENARIO_CONCAT(gui_scenario_, __LINE__)(HWND owner);                          \
+    static const gui_test::ScenarioRegistration GUI_SCENARIO_CONCAT(gui_registration_, __LINE__)( \
+        name, GUI_SCENARIO_CONCAT(gui_scenario_, __LINE__));                                      \
     static int GUI_SCENARIO_CONCAT(gui_scenario_, __LINE__)([[maybe_unused]] HWND owner)

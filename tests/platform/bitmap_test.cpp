@@ -16,10 +16,8 @@ TEST(Premultiply, RoundsEachChannelByAlpha) {
     };
     const Case cases[] = {
         {200, 100, 50, 128, 25, 50, 100},  // (c × a + 127) / 255
-        {200, 100, 50, 255, 50, 100, 200},
-        {200, 100, 50, 0, 0, 0, 0},
-        {255, 255, 255, 1, 1, 1, 1},
-        {1, 2, 3, 127, 1, 1, 0},
+        {200, 100, 50, 255, 50, 100, 200}, {200, 100, 50, 0, 0, 0, 0},
+        {255, 255, 255, 1, 1, 1, 1},       {1, 2, 3, 127, 1, 1, 0},
     };
     for (const Case& c : cases) {
         auto p = platform::gdi::premultiply(c.r, c.g, c.b, c.a);
@@ -36,9 +34,15 @@ TEST(RgbaToDib, RefusesEmptySizesAndWrongByteCounts) {
         std::uint32_t width, height;
         std::size_t bytes;
     };
-    const Case cases[] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {2, 2, 15}, {2, 2, 17}, {2, 2, 8},
+    const Case cases[] = {{0, 1, 0},
+                          {1, 0, 0},
+                          {0, 0, 0},
+                          {2, 2, 15},
+                          {2, 2, 17},
+                          {2, 2, 8},
                           // width × height × 4 wraps a 32-bit product to 4.
-                          {0x40000001u, 1, 4}, {0x80000000u, 2, 0}};
+                          {0x40000001u, 1, 4},
+                          {0x80000000u, 2, 0}};
     for (const Case& c : cases) {
         std::vector<std::uint8_t> rgba(c.bytes, 0x80);
         auto dib = rgba_to_dib(c.width, c.height, rgba);

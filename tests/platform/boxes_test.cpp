@@ -36,7 +36,10 @@ protected:
             f();
         });
     }
-    static void key(HWND box, WPARAM vk) { SendMessageW(GetFocus(), WM_KEYDOWN, vk, 1); (void)box; }
+    static void key(HWND box, WPARAM vk) {
+        SendMessageW(GetFocus(), WM_KEYDOWN, vk, 1);
+        (void)box;
+    }
     static void click(HWND box, int id) { SendMessageW(GetDlgItem(box, id), BM_CLICK, 0, 0); }
     static int focused() { return GetDlgCtrlID(GetFocus()); }
     static RECT control_rect(HWND box, int id) {
@@ -109,8 +112,17 @@ TEST_F(Boxes, InputBoxResults) {
     const Case cases[] = {
         {"enter keeps spaces", type("  新的 主题 "), "  新的 主题 "},
         {"enter on the initial text", [](HWND box) { key(box, VK_RETURN); }, "初始"},
-        {"ok button", [](HWND box) { set_control_text(box, 101, "x"); click(box, 1); }, "x"},
-        {"ok on blank gives none", [](HWND box) { set_control_text(box, 101, " \t\u3000"); click(box, 1); },
+        {"ok button",
+         [](HWND box) {
+             set_control_text(box, 101, "x");
+             click(box, 1);
+         },
+         "x"},
+        {"ok on blank gives none",
+         [](HWND box) {
+             set_control_text(box, 101, " \t\u3000");
+             click(box, 1);
+         },
          std::nullopt},
         {"cancel", [](HWND box) { click(box, 2); }, std::nullopt},
         {"escape", [](HWND box) { key(box, VK_ESCAPE); }, std::nullopt},
@@ -177,7 +189,8 @@ TEST_F(Boxes, ConfirmBoxIsTrueOnlyForItsButton) {
             EXPECT_EQ(get_control_text(box, 102), "确定删除？\r\n无法撤销。");
             c.act(box);
         });
-        EXPECT_EQ(confirm_dialog(96, owner_.get(), "删除", "确定删除？\n无法撤销。", "删除"), c.result) << c.name;
+        EXPECT_EQ(confirm_dialog(96, owner_.get(), "删除", "确定删除？\n无法撤销。", "删除"), c.result)
+            << c.name;
         EXPECT_TRUE(drove_) << c.name;
     }
 }

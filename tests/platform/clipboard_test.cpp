@@ -1,5 +1,3 @@
-#include "platform/clipboard/text.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clipboard/text.h"
 #include "platform/handle.h"
 #include "test_window.h"
 
@@ -47,7 +46,9 @@ TEST_F(Clipboard, ReadsUpToTheFirstNulAndReplacesLoneSurrogates) {
     put_units({L'a', L'b', L'c', L'\0', L'x', L'y', L'\0'});
     EXPECT_EQ(get_clipboard_text(owner_.get()), "abc");
     put_units({L'a', 0xD83D, L'b', L'\0'});
-    EXPECT_EQ(get_clipboard_text(owner_.get()), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(get_clipboard_text(owner_.get()),
+              "a\xEF\xBF\xBD"
+              "b");
     put_units({0xD83D, 0xDE00, L'\0'});
     EXPECT_EQ(get_clipboard_text(owner_.get()), "😀");
 }
@@ -67,7 +68,8 @@ TEST(ClipboardUnits, StopAtTheBlockEndWhenTheNulIsMissing) {
         std::wstring_view expected;
     };
     const Case cases[] = {{12, L"abcde"}, {6, L"abc"}, {7, L"abc"}, {1, L""}, {0, L""}, {100, L"abcde"}};
-    for (const Case& c : cases) EXPECT_EQ(clipboard_text_units(units, c.block_bytes), c.expected) << c.block_bytes;
+    for (const Case& c : cases)
+        EXPECT_EQ(clipboard_text_units(units, c.block_bytes), c.expected) << c.block_bytes;
     EXPECT_EQ(clipboard_text_units(nullptr, 100), L"");
 }
 

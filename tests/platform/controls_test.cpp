@@ -26,7 +26,9 @@ protected:
 
 TEST_F(Controls, EditTextRoundTripsUnicode) {
     HWND edit = make(L"EDIT", ES_AUTOHSCROLL, 1);
-    for (const char* text : {"", "plain", "日记 😀\u00e9", "a\xEF\xBF\xBD" "b"}) {
+    for (const char* text : {"", "plain", "日记 😀\u00e9",
+                             "a\xEF\xBF\xBD"
+                             "b"}) {
         set_edit_text(edit, text);
         EXPECT_EQ(edit_text(edit), text);
     }

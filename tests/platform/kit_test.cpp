@@ -39,9 +39,10 @@ protected:
         ASSERT_TRUE(open_dialog(record_, kClass, "测试", 300, 200, 96, owner_.get(), record_key));
         record_.key_context = &record_;
         dialog_.reset(record_.hwnd);
-        add_control(record_, L"EDIT", "first", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, 5, 5, 100, 20, true);
-        add_control(record_, L"EDIT", "read\r\nonly", WS_TABSTOP | ES_MULTILINE | ES_READONLY, 0, 11, 5, 30, 100, 40,
-                    true);
+        add_control(record_, L"EDIT", "first", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, 5, 5, 100,
+                    20, true);
+        add_control(record_, L"EDIT", "read\r\nonly", WS_TABSTOP | ES_MULTILINE | ES_READONLY, 0, 11, 5, 30,
+                    100, 40, true);
         add_control(record_, L"BUTTON", "OK", WS_TABSTOP, 0, 12, 5, 80, 60, 20, true);
         add_control(record_, L"BUTTON", "取消", WS_TABSTOP, 0, 13, 70, 80, 60, 20, true);
         add_control(record_, L"STATIC", "label", 0, 0, 14, 5, 110, 60, 20, false);
@@ -66,7 +67,8 @@ protected:
 TEST_F(Kit, ControlsGetTheFontAndOnlyFocusableOnesAreListed) {
     EXPECT_EQ(record_.tab_order, (std::vector<int>{10, 11, 12, 13}));
     for (int id : {10, 11, 12, 13, 14}) {
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(item(id), WM_GETFONT, 0, 0)), record_.font.get()) << id;
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(item(id), WM_GETFONT, 0, 0)), record_.font.get())
+            << id;
     }
     // The static text has the key subclass too.
     key_down(14, VK_ESCAPE);
@@ -85,15 +87,11 @@ TEST_F(Kit, KeySubclassReportsTabShiftTabEscapeAndEnterOnly) {
         std::optional<DialogKey> reported;
     };
     const Case cases[] = {
-        {10, VK_TAB, false, DialogKey::Tab},
-        {10, VK_TAB, true, DialogKey::ShiftTab},
-        {12, VK_ESCAPE, false, DialogKey::Escape},
-        {10, VK_RETURN, false, DialogKey::Enter},
+        {10, VK_TAB, false, DialogKey::Tab},       {10, VK_TAB, true, DialogKey::ShiftTab},
+        {12, VK_ESCAPE, false, DialogKey::Escape}, {10, VK_RETURN, false, DialogKey::Enter},
         {11, VK_RETURN, false, DialogKey::Enter},  // read-only multi-line text
-        {12, VK_RETURN, false, DialogKey::Enter},
-        {10, 'A', false, std::nullopt},
-        {10, VK_LEFT, false, std::nullopt},
-        {12, VK_SPACE, false, std::nullopt},
+        {12, VK_RETURN, false, DialogKey::Enter},  {10, 'A', false, std::nullopt},
+        {10, VK_LEFT, false, std::nullopt},        {12, VK_SPACE, false, std::nullopt},
     };
     for (const Case& c : cases) {
         record_.keys.clear();
@@ -109,8 +107,8 @@ TEST_F(Kit, KeySubclassReportsTabShiftTabEscapeAndEnterOnly) {
 }
 
 TEST_F(Kit, EnterInAWritableMultiLineEditStaysWithTheEdit) {
-    HWND edit = add_control(record_, L"EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 0, 15, 150, 5, 100, 60,
-                            true);
+    HWND edit = add_control(record_, L"EDIT", "", WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 0, 15, 150, 5,
+                            100, 60, true);
     ASSERT_NE(edit, nullptr);
     SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
     EXPECT_TRUE(record_.keys.empty());
@@ -188,7 +186,8 @@ TEST_F(Kit, ColourMessagesPaintOnTheDialogColour) {
     EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
     EXPECT_EQ(GetBkColor(dc), record_.background);
     record_.background = RGB(10, 20, 30);
-    SendMessageW(record_.hwnd, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(item(12)));
+    SendMessageW(record_.hwnd, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(item(12)));
     EXPECT_EQ(GetBkColor(dc), RGB(10, 20, 30));
     EXPECT_EQ(SendMessageW(record_.hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
     ReleaseDC(record_.hwnd, dc);
@@ -204,9 +203,8 @@ TEST(DialogWindow, IsCentredOnItsOwnerAndClampedAtTheOrigin) {
                           {{-600, 50, 200, 700}, true, false},
                           {{50, -400, 800, 100}, false, true}};
     for (const Case& c : cases) {
-        platform::UniqueWindow owner(platform_test::make_test_window(c.owner.left, c.owner.top,
-                                                                     c.owner.right - c.owner.left,
-                                                                     c.owner.bottom - c.owner.top));
+        platform::UniqueWindow owner(platform_test::make_test_window(
+            c.owner.left, c.owner.top, c.owner.right - c.owner.left, c.owner.bottom - c.owner.top));
         RECT o{};
         GetWindowRect(owner.get(), &o);
         TestRecord record;
@@ -245,7 +243,8 @@ TEST(DialogFrameFill, FollowsTheWindowDpi) {
         std::uint32_t expected;
         int font_height, line_height;
     };
-    const Case cases[] = {{L"96", 96, 12, 19}, {L"120", 120, 15, 24}, {L"144", 144, 18, 29}, {L"40", 96, 12, 19}};
+    const Case cases[] = {
+        {L"96", 96, 12, 19}, {L"120", 120, 15, 24}, {L"144", 144, 18, 29}, {L"40", 96, 12, 19}};
     for (const Case& c : cases) {
         ScopedEnv env(L"VELLORAN_DPI", c.dpi);
         TestRecord record;

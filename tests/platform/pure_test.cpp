@@ -15,13 +15,26 @@ TEST(DpiOverride, AcceptsOnlyPlainUnsignedDecimalNumbers) {
         std::optional<std::uint32_t> parsed;
     };
     const Case cases[] = {
-        {"144", 144u},       {"+120", 120u},      {"50", 50u},         {"0", 0u},
-        {"4294967295", 4294967295u},              {"00096", 96u},      {"", std::nullopt},
-        {"+", std::nullopt}, {"-", std::nullopt}, {"-5", std::nullopt}, {" 120", std::nullopt},
-        {"120 ", std::nullopt}, {"12a", std::nullopt}, {"4294967296", std::nullopt},
-        {"99999999999999999999", std::nullopt},   {"++1", std::nullopt}, {"１２０", std::nullopt},
+        {"144", 144u},
+        {"+120", 120u},
+        {"50", 50u},
+        {"0", 0u},
+        {"4294967295", 4294967295u},
+        {"00096", 96u},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"-5", std::nullopt},
+        {" 120", std::nullopt},
+        {"120 ", std::nullopt},
+        {"12a", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"++1", std::nullopt},
+        {"１２０", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::parse_dpi_override(c.value), c.parsed) << '"' << c.value << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::parse_dpi_override(c.value), c.parsed) << '"' << c.value << '"';
 }
 
 TEST(DpiOverride, NeverGoesBelow96) {
@@ -40,10 +53,13 @@ TEST(DialogMetrics, ScalesDipValues) {
         int client, scaled;
     };
     const Case cases[] = {
-        {520, 96, 520, 520},  {520, 144, 780, 780}, {220, 120, 275, 275},
-        {13, 120, 16, 16},    // 16.25
-        {10, 120, 12, 13},    // 12.5: truncated for the client, rounded away from zero for controls
-        {-10, 120, -12, -13}, {12, 168, 21, 21},
+        {520, 96, 520, 520},
+        {520, 144, 780, 780},
+        {220, 120, 275, 275},
+        {13, 120, 16, 16},  // 16.25
+        {10, 120, 12, 13},  // 12.5: truncated for the client, rounded away from zero for controls
+        {-10, 120, -12, -13},
+        {12, 168, 21, 21},
         {std::numeric_limits<float>::quiet_NaN(), 96, 0, 0},
         {3e9f, 96, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
         {-3e9f, 96, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
@@ -61,9 +77,9 @@ TEST(DialogMetrics, FontAndLineHeights) {
     EXPECT_EQ(dialog_font_height(120, 9), 15);
     EXPECT_EQ(dialog_line_height(120, 9), 24);
     EXPECT_EQ(dialog_font_height(144, 9), 18);
-    EXPECT_EQ(dialog_font_height(96, 7), 11);  // 9.33 is raised to the floor of 11
-    EXPECT_EQ(dialog_font_height(96, 8.5f), 11);  // 11.33
-    EXPECT_EQ(dialog_font_height(96, 10.5f), 14);  // exactly 14
+    EXPECT_EQ(dialog_font_height(96, 7), 11);        // 9.33 is raised to the floor of 11
+    EXPECT_EQ(dialog_font_height(96, 8.5f), 11);     // 11.33
+    EXPECT_EQ(dialog_font_height(96, 10.5f), 14);    // exactly 14
     EXPECT_EQ(dialog_font_height(96, 13.125f), 18);  // 17.5 rounds up
 }
 

@@ -33,8 +33,10 @@ TEST(WindowClass, FailureNamesTheClassPointerAndTheErrorCode) {
     ASSERT_FALSE(status);
     const std::string text = status.error().text();
     char pointer[32];
-    snprintf(pointer, sizeof pointer, "%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(name.c_str())));
-    EXPECT_EQ(text.rfind("RegisterClassW(PCWSTR(0x" + std::string(pointer) + ")) 失败：WIN32_ERROR(", 0), 0u) << text;
+    snprintf(pointer, sizeof pointer, "%llx",
+             static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(name.c_str())));
+    EXPECT_EQ(text.rfind("RegisterClassW(PCWSTR(0x" + std::string(pointer) + ")) 失败：WIN32_ERROR(", 0), 0u)
+        << text;
     EXPECT_EQ(text.back(), ')');
 }
 
@@ -43,7 +45,8 @@ TEST(MessageLoop, DispatchesUntilQuitAndReturnsTheLow32BitsOfItsCode) {
     dispatched = 0;
     HWND window = platform_test::make_test_window(0, 0, 100, 100, false);
     ASSERT_NE(window, nullptr);
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    SetWindowLongPtrW(window, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
                           if (m == WM_APP) ++dispatched;
                           return DefWindowProcW(w, m, wp, lp);
                       }));
@@ -63,8 +66,17 @@ TEST(WindowDpi, OverrideFromTheEnvironmentOrTheWindow) {
         const wchar_t* value;  // null: unset
         std::uint32_t dpi;     // 0: the window's own
     };
-    const Case cases[] = {{L"144", 144}, {L"+120", 120}, {L"50", 96}, {L"0", 96}, {L"", 0},
-                          {L"+", 0},     {L"-5", 0},     {L" 120", 0}, {L"12a", 0}, {L"4294967296", 0},
+    const Case cases[] = {{L"144", 144},
+                          {L"+120", 120},
+                          {L"50", 96},
+                          {L"0", 96},
+                          {L"", 0},
+                          {L"+", 0},
+                          {L"-5", 0},
+                          {L" 120", 0},
+                          {L"12a", 0},
+                          {L"4294967296", 0},
+                          {L"000000000000000000000000000000000000000000000000000000000000000000000144", 144},
                           {nullptr, 0}};
     for (const Case& c : cases) {
         ScopedEnv env(L"VELLORAN_DPI", c.value);
@@ -82,7 +94,9 @@ TEST(FontFace, CollectsEachHorizontalFaceOnce) {
         std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), L'\0');
         std::copy(face, face + units, font.lfFaceName);
         TEXTMETRICW metrics{};
-        EXPECT_EQ(platform::collect_font_face(&font, &metrics, TRUETYPE_FONTTYPE, reinterpret_cast<LPARAM>(&list)), 1);
+        EXPECT_EQ(
+            platform::collect_font_face(&font, &metrics, TRUETYPE_FONTTYPE, reinterpret_cast<LPARAM>(&list)),
+            1);
     };
     feed(L"Arial", 5);
     feed(L"", 0);
@@ -95,7 +109,10 @@ TEST(FontFace, CollectsEachHorizontalFaceOnce) {
     std::wstring full(32, L'w');  // no NUL within the 32 units
     feed(full.c_str(), 32);
     EXPECT_EQ(platform::collect_font_face(nullptr, nullptr, 0, reinterpret_cast<LPARAM>(&list)), 1);
-    EXPECT_EQ(list, (std::vector<std::string>{"Arial", "arial", "微软雅黑", "A\xEF\xBF\xBD" "B", std::string(32, 'w')}));
+    EXPECT_EQ(list, (std::vector<std::string>{"Arial", "arial", "微软雅黑",
+                                              "A\xEF\xBF\xBD"
+                                              "B",
+                                              std::string(32, 'w')}));
 }
 
 TEST(Pickers, StartFolderIsTheFolderOrTheParentOfAnythingElse) {

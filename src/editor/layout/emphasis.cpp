@@ -44,7 +44,13 @@ struct Edge {
 
 std::vector<StyleRun> emphasis_runs(const std::vector<std::size_t>& stars, std::size_t length) {
     std::vector<StyleRun> runs;
-    if (length == 0) return runs;
+    emphasis_runs(stars, length, runs);
+    return runs;
+}
+
+void emphasis_runs(const std::vector<std::size_t>& stars, std::size_t length, std::vector<StyleRun>& runs) {
+    runs.clear();
+    if (length == 0) return;
     // Scratch kept per thread: layout calls this for every line with a "*".
     thread_local std::vector<Marker> markers;
     thread_local std::vector<Edge> edges;
@@ -96,7 +102,6 @@ std::vector<StyleRun> emphasis_runs(const std::vector<std::size_t>& stars, std::
         }
     }
     add(length);
-    return runs;
 }
 
 }  // namespace editor

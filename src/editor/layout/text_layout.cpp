@@ -158,7 +158,9 @@ struct LineInfo {
     LineKind kind = LineKind::Plain;
     std::uint8_t group = 0;
     std::optional<ImageLine> image;
-    std::vector<StyleRun> runs;  // only for emphasis lines that hold a "*"
+    // Only for emphasis lines that hold a "*"; points into scratch memory
+    // that the next classify() call reuses.
+    const std::vector<StyleRun>* runs = nullptr;
 };
 
 // Classifies one logical line (with its CR) and moves the fence state on.
@@ -190,7 +192,9 @@ LineInfo classify(std::string_view line, std::optional<outline::Fence>& fence) {
         std::size_t count = 0;
         for (std::size_t pos = 0; pos < line.size(); ++count)
             if (next_char(line, pos) == U'*') stars.push_back(count);
-        info.runs = emphasis_runs(stars, count);
+        thread_local std::vector<StyleRun> scratch;
+        emphasis_runs(stars, count, scratch);
+        info.runs = &scratch;
     }
     return info;
 }
@@ -205,7 +209,8 @@ std::size_t char_count(std::string_view line) {
 class StyleCursor {
 public:
     explicit StyleCursor(const LineInfo& info)
-        : runs_(info.runs), base_(info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal) {}
+        : runs_(info.runs != nullptr ? *info.runs : kNoRuns),
+          base_(info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal) {}
 
     CharStyle at(std::uint64_t k) {
         if (runs_.empty()) return base_;
@@ -215,6 +220,7 @@ public:
     }
 
 private:
+    static inline const std::vector<StyleRun> kNoRuns;
     const std::vector<StyleRun>& runs_;
     CharStyle base_;
     std::size_t next_ = 0;
@@ -247,6 +253,10 @@ public:
         }
         const std::uint8_t g = info.group;
         const std::int32_t height = widths_.line_height(g);
+        if (info.runs == nullptr && !k_.wrap) {
+            lay_single_style(line, info, at, out, height);
+            return;
+        }
         StyleCursor styles(info);
         std::int64_t x = 0, piece_x = 0;
         std::uint64_t k = 0, piece_k = 0;
@@ -285,6 +295,35 @@ public:
     }
 
 private:
+    // The common case: one style for the whole line and no wrapping.
+    void lay_single_style(std::string_view line, const LineInfo& info, Cursor& at,
+                          std::vector<VisualLine>& out, std::int32_t height) {
+        const std::uint8_t g = info.group;
+        const CharStyle style = info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal;
+        std::int32_t* table = widths_.table(g, style);
+        std::int64_t x = 0;
+        std::uint64_t k = 0;
+        for (std::size_t pos = 0; pos < line.size(); ++k) {
+            const auto b = static_cast<unsigned char>(line[pos]);
+            char32_t c = b;
+            if (b < 0x80)
+                ++pos;
+            else
+                c = next_char(line, pos);
+            std::int32_t w;
+            if (c < 0x10000 && c != '\t' && c != '\n' && c != '\r') {
+                w = table[c];
+                if (w < 0) w = widths_.measure_into(table, g, style, c);
+            } else {
+                w = widths_.of(g, style, c);
+            }
+            x += w;
+        }
+        emit(at, 0, k, 0, line.size(), x, height, g, out);
+        at.chr += k;
+        at.byte += line.size();
+    }
+
     void emit(Cursor& at, std::uint64_t from, std::uint64_t to, std::size_t from_byte, std::size_t to_byte,
               std::int64_t width, std::int32_t height, std::uint8_t g, std::vector<VisualLine>& out) {
         VisualLine& v = out.emplace_back();
@@ -654,7 +693,8 @@ void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& me
     if (info.kind == LineKind::Heading && count > 0)
         v.runs = {StyleRun{0, count, CharStyle::Bold}};
     else if (info.kind == LineKind::Emphasis && count > 0)
-        v.runs = info.runs.empty() ? std::vector<StyleRun>{StyleRun{0, count, CharStyle::Normal}} : info.runs;
+        v.runs =
+            info.runs == nullptr ? std::vector<StyleRun>{StyleRun{0, count, CharStyle::Normal}} : *info.runs;
 
     StyleCursor styles(info);
     v.x.reserve(v.end_char - v.start_char + 1);

@@ -51,7 +51,8 @@ std::optional<std::string> get_clipboard_text(HWND owner) {
     if (memory == nullptr) return std::nullopt;
     GlobalLockGuard lock(memory);
     if (lock.data() == nullptr) return std::nullopt;
-    return base::utf8::narrow(clipboard_text_units(static_cast<const wchar_t*>(lock.data()), GlobalSize(memory)));
+    return base::utf8::narrow(
+        clipboard_text_units(static_cast<const wchar_t*>(lock.data()), GlobalSize(memory)));
 }
 
 bool set_clipboard_text(HWND owner, std::string_view text) {
@@ -67,7 +68,8 @@ bool set_clipboard_text(HWND owner, std::string_view text) {
         if (lock.data() == nullptr) return false;
         std::memcpy(lock.data(), wide.c_str(), bytes);
     }
-    if (SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr) return false;  // still ours: freed on return
+    if (SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr)
+        return false;        // still ours: freed on return
     (void)memory.release();  // the clipboard owns it now
     return true;
 }

@@ -123,8 +123,8 @@ void message_dialog(std::uint32_t dpi, HWND owner, std::string_view title, std::
     record.dialog = record.hwnd;
     const int w = client_size_px(520, dpi), h = client_size_px(220, dpi);
     const int m = record.px(12), bw = record.px(88), bh = record.px(26), g = record.px(10);
-    add_control(record, L"EDIT", with_crlf_line_ends(record.text), kReadOnlyTextStyle, WS_EX_CLIENTEDGE, kTextId,
-                m, m, w - 2 * m, h - 2 * m - bh - g, true);
+    add_control(record, L"EDIT", with_crlf_line_ends(record.text), kReadOnlyTextStyle, WS_EX_CLIENTEDGE,
+                kTextId, m, m, w - 2 * m, h - 2 * m - bh - g, true);
     add_control(record, L"BUTTON", i18n::text(i18n::TextId::Ok), BS_DEFPUSHBUTTON | WS_TABSTOP, 0, kOkId,
                 w - m - bw, h - m - bh, bw, bh, true);
     show_dialog(record.hwnd, kOkId);
@@ -134,15 +134,16 @@ void message_dialog(std::uint32_t dpi, HWND owner, std::string_view title, std::
 std::optional<std::string> input_dialog(std::uint32_t dpi, HWND owner, std::string_view title,
                                         std::string_view prompt, std::string_view initial) {
     InputRecord record;
-    if (!open_dialog(record, kInputBoxClass, title, 400, 140, dpi, owner, input_dialog_keys)) return std::nullopt;
+    if (!open_dialog(record, kInputBoxClass, title, 400, 140, dpi, owner, input_dialog_keys))
+        return std::nullopt;
     record.key_context = &record;
     record.dialog = record.hwnd;
     const int w = client_size_px(400, dpi), h = client_size_px(140, dpi);
     const int m = record.px(12), rh = record.px(22), lw = record.px(90), lg = record.px(6);
     const int bw = record.px(88), bh = record.px(26), bg = record.px(8);
     add_control(record, L"STATIC", prompt, SS_NOPREFIX, 0, kPromptId, m, m + 4, lw, rh, false);
-    add_control(record, L"EDIT", initial, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, kInputId, m + lw + lg, m,
-                w - 2 * m - lw - lg, rh, true);
+    add_control(record, L"EDIT", initial, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, kInputId,
+                m + lw + lg, m, w - 2 * m - lw - lg, rh, true);
     add_control(record, L"BUTTON", i18n::text(i18n::TextId::Ok), BS_DEFPUSHBUTTON | WS_TABSTOP, 0, kOkId,
                 w - m - 2 * bw - bg, h - m - bh, bw, bh, true);
     add_control(record, L"BUTTON", i18n::text(i18n::TextId::Cancel), WS_TABSTOP, 0, kCancelId, w - m - bw,
@@ -157,17 +158,18 @@ bool confirm_dialog(std::uint32_t dpi, HWND owner, std::string_view title, std::
                     std::string_view confirm_caption) {
     ConfirmRecord record;
     record.question = std::string(question);
-    if (!open_dialog(record, kConfirmBoxClass, title, 460, 170, dpi, owner, confirm_dialog_keys)) return false;
+    if (!open_dialog(record, kConfirmBoxClass, title, 460, 170, dpi, owner, confirm_dialog_keys))
+        return false;
     record.key_context = &record;
     record.dialog = record.hwnd;
     const int w = client_size_px(460, dpi), h = client_size_px(170, dpi);
     const int m = record.px(14), bw = record.px(96), bh = record.px(26), g = record.px(10), bg = record.px(8);
     add_control(record, L"EDIT", with_crlf_line_ends(record.question), kReadOnlyTextStyle, WS_EX_CLIENTEDGE,
                 kTextId, m, m, w - 2 * m, h - 2 * m - g - bh, true);
-    add_control(record, L"BUTTON", confirm_caption, WS_TABSTOP, 0, kConfirmId, w - m - 2 * bw - bg, h - m - bh, bw,
-                bh, true);
-    add_control(record, L"BUTTON", i18n::text(i18n::TextId::Cancel), BS_DEFPUSHBUTTON | WS_TABSTOP, 0, kCancelId,
-                w - m - bw, h - m - bh, bw, bh, true);
+    add_control(record, L"BUTTON", confirm_caption, WS_TABSTOP, 0, kConfirmId, w - m - 2 * bw - bg,
+                h - m - bh, bw, bh, true);
+    add_control(record, L"BUTTON", i18n::text(i18n::TextId::Cancel), BS_DEFPUSHBUTTON | WS_TABSTOP, 0,
+                kCancelId, w - m - bw, h - m - bh, bw, bh, true);
     show_dialog(record.hwnd, kCancelId);
     run_modal(owner, record.hwnd);
     return record.result == DialogResult::Primary;

@@ -33,7 +33,7 @@ void message_dialog(std::uint32_t dpi, HWND owner, std::string_view title, std::
 [[nodiscard]] std::optional<std::string> input_dialog(std::uint32_t dpi, HWND owner, std::string_view title,
                                                       std::string_view prompt, std::string_view initial);
 // True only when the button captioned `confirm_caption` was used; Enter cancels.
-[[nodiscard]] bool confirm_dialog(std::uint32_t dpi, HWND owner, std::string_view title, std::string_view question,
-                                  std::string_view confirm_caption);
+[[nodiscard]] bool confirm_dialog(std::uint32_t dpi, HWND owner, std::string_view title,
+                                  std::string_view question, std::string_view confirm_caption);
 
 }  // namespace platform::dialog

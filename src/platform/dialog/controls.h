@@ -3,6 +3,7 @@
 // so that argument types are checked once, here.
 
 #include <windows.h>
+// commctrl.h needs the types of windows.h.
 #include <commctrl.h>
 
 #include <optional>
@@ -20,7 +21,9 @@ namespace platform::dialog {
 void set_edit_text(HWND edit, std::string_view text);
 inline void edit_select(HWND edit, int start, int end) { SendMessageW(edit, EM_SETSEL, start, end); }
 inline void edit_select_all(HWND edit) { SendMessageW(edit, EM_SETSEL, 0, -1); }
-inline void edit_set_read_only(HWND edit, bool read_only) { SendMessageW(edit, EM_SETREADONLY, read_only, 0); }
+inline void edit_set_read_only(HWND edit, bool read_only) {
+    SendMessageW(edit, EM_SETREADONLY, read_only, 0);
+}
 inline void edit_scroll_caret(HWND edit) { SendMessageW(edit, EM_SCROLLCARET, 0, 0); }
 
 // Check boxes and radio buttons.
@@ -34,7 +37,9 @@ inline void set_check(HWND button, bool checked) {
 // List boxes. Indices are -1 for "none".
 int list_add(HWND list, std::string_view text);
 inline void list_clear(HWND list) { SendMessageW(list, LB_RESETCONTENT, 0, 0); }
-[[nodiscard]] inline int list_count(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
+[[nodiscard]] inline int list_count(HWND list) {
+    return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+}
 [[nodiscard]] inline int list_selection(HWND list) {
     return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
 }

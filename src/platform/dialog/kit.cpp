@@ -67,8 +67,9 @@ base::Result<HWND> create_dialog_window(const wchar_t* class_name, std::string_v
     return dialog;
 }
 
-base::Status open_dialog(DialogFrame& frame, const wchar_t* class_name, std::string_view title, float width_dip,
-                         float height_dip, std::uint32_t caller_dpi, HWND owner, KeyCallback on_key) {
+base::Status open_dialog(DialogFrame& frame, const wchar_t* class_name, std::string_view title,
+                         float width_dip, float height_dip, std::uint32_t caller_dpi, HWND owner,
+                         KeyCallback on_key) {
     fill_frame(frame, owner, on_key);
     frame.key_context = nullptr;
     const int width = client_size_px(width_dip, caller_dpi);
@@ -82,12 +83,12 @@ base::Status open_dialog(DialogFrame& frame, const wchar_t* class_name, std::str
     return {};
 }
 
-HWND create_control(HWND parent, const wchar_t* class_name, std::string_view text, DWORD style, DWORD ex_style,
-                    int id, int x, int y, int width, int height) {
+HWND create_control(HWND parent, const wchar_t* class_name, std::string_view text, DWORD style,
+                    DWORD ex_style, int id, int x, int y, int width, int height) {
     std::wstring wide = base::utf8::widen(text);
-    return CreateWindowExW(ex_style, class_name, wide.c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                           nullptr);
+    return CreateWindowExW(ex_style, class_name, wide.c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width,
+                           height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 HWND add_control(DialogFrame& frame, const wchar_t* class_name, std::string_view text, DWORD style,
@@ -228,7 +229,8 @@ void close_child_window(HWND window, HWND owner) {
 
 void paint_dialog_background(HWND dialog, HDC dc) {
     DialogFrame* frame = frame_of(dialog);
-    gdi::UniqueBrush brush(CreateSolidBrush(frame != nullptr ? frame->background : GetSysColor(COLOR_BTNFACE)));
+    gdi::UniqueBrush brush(
+        CreateSolidBrush(frame != nullptr ? frame->background : GetSysColor(COLOR_BTNFACE)));
     RECT client{};
     if (!GetClientRect(dialog, &client)) client = RECT{};
     if (brush) FillRect(dc, &client, brush.get());

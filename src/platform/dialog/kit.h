@@ -64,10 +64,11 @@ void fill_frame(DialogFrame& frame, HWND window, KeyCallback on_key);
 
 // The first steps every builder shares: fills the head for the owner, sizes
 // the client area from `caller_dpi`, creates the window and refills the head
-// for it. On failure the error comes back and the frame holds no font.
+// for it. On failure the error comes back and the frame holds no font. The
+// builder then points `key_context` at its own record.
 [[nodiscard]] base::Status open_dialog(DialogFrame& frame, const wchar_t* class_name, std::string_view title,
-                                       float width_dip, float height_dip, std::uint32_t caller_dpi, HWND owner,
-                                       KeyCallback on_key);
+                                       float width_dip, float height_dip, std::uint32_t caller_dpi,
+                                       HWND owner, KeyCallback on_key);
 
 // CreateWindowExW of a child control; null on failure.
 [[nodiscard]] HWND create_control(HWND parent, const wchar_t* class_name, std::string_view text, DWORD style,

@@ -24,7 +24,8 @@ std::optional<std::string> result_path(IFileDialog* picker) {
 }
 
 std::optional<std::string> pick(HWND owner, std::string_view title,
-                                const std::optional<std::filesystem::path>& initial, FILEOPENDIALOGOPTIONS options) {
+                                const std::optional<std::filesystem::path>& initial,
+                                FILEOPENDIALOGOPTIONS options) {
     ComPtr<IFileOpenDialog> picker;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
                                 picker.put_void())) ||
@@ -61,7 +62,8 @@ void set_dialog_folder(IFileDialog* picker, const std::optional<std::filesystem:
     if (picker == nullptr || !initial || initial->empty()) return;
     std::filesystem::path folder = dialog_start_folder(*initial);
     ComPtr<IShellItem> item;
-    if (FAILED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, item.put_void())) || !item) {
+    if (FAILED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, item.put_void())) ||
+        !item) {
         return;
     }
     picker->SetFolder(item.get());
@@ -96,7 +98,8 @@ std::optional<SaveChoice> pick_save_file(HWND owner, const SaveRequest& request)
     if (FAILED(picker->Show(owner))) return std::nullopt;
     SaveChoice choice;
     BOOL state = TRUE;
-    if (customize && SUCCEEDED(customize->GetCheckButtonState(kCheckBoxId, &state))) choice.checked = state != FALSE;
+    if (customize && SUCCEEDED(customize->GetCheckButtonState(kCheckBoxId, &state)))
+        choice.checked = state != FALSE;
     auto path = result_path(picker.get());
     if (!path) return std::nullopt;
     choice.path = std::move(*path);

@@ -14,7 +14,7 @@ namespace platform::gdi {
 struct DibBitmap {
     bool ok = false;
     UniqueDc hdc;
-    UniqueBitmap hbitmap;  // top-down DIB section, bytes B, G, R, A, colour premultiplied
+    UniqueBitmap hbitmap;        // top-down DIB section, bytes B, G, R, A, colour premultiplied
     HGDIOBJ previous = nullptr;  // what the bitmap replaced in `hdc`
     std::uint32_t width = 0;
     std::uint32_t height = 0;
