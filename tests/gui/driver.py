@@ -102,9 +102,10 @@ class Xlib:
 
 
 class Session:
-    """One run of one scenario."""
+    """One run of one scenario of gui_tests.exe, or of any other Windows
+    program of the build when `command` (its path and arguments) is given."""
 
-    def __init__(self, args, scenario, lang="en", env=None):
+    def __init__(self, args, scenario=None, lang="en", env=None, command=None):
         self.args = args
         self.display = read_display(args.display_file)
         self.env = dict(os.environ, DISPLAY=self.display, LC_ALL="C.UTF-8")
@@ -112,7 +113,8 @@ class Session:
         self.lines = []
         self.state = {}
         self.cond = threading.Condition()
-        self.proc = subprocess.Popen([args.wine_run, args.exe, scenario, lang], stdin=subprocess.DEVNULL,
+        argv = command if command is not None else [args.exe, scenario, lang]
+        self.proc = subprocess.Popen([args.wine_run, *argv], stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -183,12 +185,6 @@ class Session:
             return int(ids[-1]) if code == 0 and ids else None
 
         return poll(f"a window named {title!r}", search, timeout)
-
-    def window_gone(self, window, timeout=DEFAULT_TIMEOUT):
-        poll(f"window {window} to close",
-             lambda: self.xdotool("getwindowname", str(window))[0] != 0 or
-             str(window) not in self.xdotool("search", "--onlyvisible", "--name", ".")[1].split(),
-             timeout)
 
     def focus(self, window):
         code, _ = self.xdotool("windowfocus", "--sync", str(window))

@@ -14,5 +14,7 @@ foreach(script IN LISTS gui_scripts)
                    --wine-run "${CMAKE_BINARY_DIR}/wine/wine-run.sh"
                    --display-file "${VELLORAN_WINEHOME}/display"
                    --shots "${CMAKE_BINARY_DIR}/gui-shots")
-  set_tests_properties(gui_${name} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK x_display TIMEOUT 600)
+  # PYTHONDONTWRITEBYTECODE: no __pycache__ in the source tree.
+  set_tests_properties(gui_${name} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK x_display TIMEOUT 600
+                       ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
 endforeach()
