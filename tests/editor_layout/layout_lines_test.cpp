@@ -166,6 +166,16 @@ TEST(LayoutLines, ImageFilesAreAskedForBeforeTheirLinesCanBePainted) {
     EXPECT_FALSE(e.state.lines[501].x.empty());
 }
 
+TEST(LayoutLines, LinesSetFromOutsideAreLaidOutAgain) {
+    Editor e(rows(20));
+    editor::insert_text(e.state, "x");              // a recorded change waiting for the layout
+    e.state.lines.assign(3, editor::VisualLine{});  // a stand-in table, as a test double might set
+    e.layout();
+    EXPECT_EQ(e.state.lines.size(), 21u);
+    EXPECT_EQ(e.state.layout_memory.last_relaid_lines, 21u);
+    EXPECT_EQ(e.state.lines.back().end_char, base::utf8::length(e.state.text));
+}
+
 TEST(LayoutLines, CommitsUndoAndLoadsRelayOnlyWhatChanged) {
     Editor e(rows(2000));
     EXPECT_EQ(e.state.layout_memory.last_relaid_lines, 2001u);

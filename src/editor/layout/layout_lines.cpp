@@ -28,12 +28,15 @@ void note_layout_text_change(EditorState& state, std::size_t start, std::size_t 
 }
 
 void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutParams& params) {
-    if (state.relayout || key_changed(state, params)) {
+    // Lines set from outside the layout are laid out again.
+    const bool foreign = !state.layout_memory.laid || state.lines.data() != state.layout_memory.lines_data ||
+                         state.lines.size() != state.layout_memory.lines_size;
+    if (state.relayout || foreign || key_changed(state, params)) {
         std::optional<ImageSizePreview> preview;
         if (state.resize_preview)
             preview = ImageSizePreview{state.resize_preview->line_pos, state.resize_preview->width,
                                        state.resize_preview->height};
-        const LayoutRebuild r = rebuild_lines(state.text, params, state.relayout, preview, measure,
+        const LayoutRebuild r = rebuild_lines(state.text, params, state.relayout || foreign, preview, measure,
                                               state.layout_memory, state.lines);
         state.content_width = r.content_width;
         state.content_height = r.content_height;

@@ -630,10 +630,11 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
     const bool bottom_far =
         !lines.empty() && std::int64_t{lines.back().y} + lines.back().height > kShiftLimit;
     const bool preview_moved = memory.preview != preview;
-    const bool whole = !memory.laid || memory.unknown_change || !same_layout_key(memory.key, params) ||
-                       memory.epoch != epoch || text.size() != memory.expected_bytes || lines.empty() ||
-                       bottom_far || (memory.changed && preview_moved) ||
-                       (!memory.changed && !preview_moved && requested);
+    const bool foreign = lines.data() != memory.lines_data || lines.size() != memory.lines_size;
+    const bool whole = !memory.laid || foreign || memory.unknown_change ||
+                       !same_layout_key(memory.key, params) || memory.epoch != epoch ||
+                       text.size() != memory.expected_bytes || lines.empty() || bottom_far ||
+                       (memory.changed && preview_moved) || (!memory.changed && !preview_moved && requested);
     if (whole) {
         full_layout(text, layouter, memory, lines, result, params.padding);
     } else if (memory.changed) {
@@ -655,6 +656,8 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
     memory.preview = preview;
     memory.changed = memory.unknown_change = false;
     memory.last_relaid_lines = result.relaid_lines;
+    memory.lines_data = lines.data();
+    memory.lines_size = lines.size();
 
     const LayoutRebuild size = content_size(lines, params);
     result.content_width = size.content_width;
@@ -672,6 +675,9 @@ std::optional<std::size_t> piece_at(const std::vector<VisualLine>& lines, std::u
 void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
                  std::vector<VisualLine>& lines, std::size_t index) {
     if (index >= lines.size() || !lines[index].x.empty()) return;
+    if (lines.data() != memory.lines_data || lines.size() != memory.lines_size)
+        return;  // not this memory's table
+    if (lines[index].line_no == 0 || lines[index].line_no > memory.fence_at_line.size()) return;
     Widths widths(measure, memory.widths);
     const std::size_t f = first_piece_of_line(lines, index);
     std::size_t l = index;
@@ -713,6 +719,7 @@ void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& me
 
 void shape_near(std::string_view text, std::int32_t view_top, std::int32_t view_h, std::uint64_t cursor,
                 LayoutMeasure& measure, LayoutMemory& memory, std::vector<VisualLine>& lines) {
+    if (lines.data() != memory.lines_data || lines.size() != memory.lines_size) return;
     const std::int64_t screen = std::max<std::int32_t>(view_h, 1);
     std::vector<LayoutMemory::Range> wanted;
     wanted.push_back(

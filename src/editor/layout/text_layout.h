@@ -62,6 +62,10 @@ struct LayoutMemory {
     };
     std::vector<Range> shaped;          // index ranges of shaped pieces
     std::size_t last_relaid_lines = 0;  // logical lines the last rebuild laid out
+    // The table this memory describes; another one (set from outside) is laid
+    // out from scratch.
+    const VisualLine* lines_data = nullptr;
+    std::size_t lines_size = 0;
     WidthMemo widths;
 };
 
