@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,6 +86,33 @@ TEST(RgbaToDib, ReleasingFreesTheBitmapAndTheDc) {
     // A bitmap still selected into a DC survives DeleteObject; this shows it was selected out first.
     EXPECT_EQ(GetObjectType(bitmap), 0u);
     EXPECT_EQ(GetObjectType(dc), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RgbaToDib, MadeOnAWorkerThreadBlendsOnThisOne) {
+    // Half-transparent red over white, as the image decode threads hand bitmaps over.
+    const std::vector<std::uint8_t> rgba = {255, 0, 0, 128, 255, 0, 0, 128, 255, 0, 0, 128, 255, 0, 0, 128};
+    platform::gdi::DibBitmap dib;
+    std::thread worker([&] { dib = rgba_to_dib(2, 2, rgba); });
+    worker.join();
+    ASSERT_TRUE(dib.ok);
+
+    platform::gdi::WindowDc screen(nullptr);
+    platform::gdi::UniqueBitmap canvas(CreateCompatibleBitmap(screen.get(), 4, 4));
+    platform::gdi::UniqueDc dc(CreateCompatibleDC(screen.get()));
+    platform::gdi::SelectedObject selected(dc.get(), canvas.get());
+    RECT all{0, 0, 4, 4};
+    FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(AlphaBlend(dc.get(), 0, 0, 2, 2, dib.hdc.get(), 0, 0, 2, 2, blend));
+    COLORREF blended = GetPixel(dc.get(), 1, 1);
+    EXPECT_EQ(GetRValue(blended), 255);
+    EXPECT_NEAR(GetGValue(blended), 127, 1);
+    EXPECT_NEAR(GetBValue(blended), 127, 1);
+    EXPECT_EQ(GetPixel(dc.get(), 3, 3), RGB(255, 255, 255));
 }
 
 }  // namespace
