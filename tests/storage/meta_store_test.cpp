@@ -219,6 +219,15 @@ TEST_F(MetaStore, CopiesOfAHandleShareTheStore) {
     EXPECT_EQ(meta::meta_get(*reopened, "a.txt")->scroll_line, 1u);
 }
 
+TEST_F(MetaStore, AHandleMadeByHandHasAStoreOfItsOwn) {
+    storage::Storage by_hand;
+    by_hand.root = dir.path();
+    ASSERT_NE(by_hand.meta, nullptr);
+    EXPECT_NE(by_hand.meta, store.meta);
+    ASSERT_TRUE(meta::meta_put(by_hand, file("a.txt"), 1, std::nullopt, std::nullopt).ok());
+    EXPECT_EQ(meta::meta_get(store, "a.txt")->scroll_line, 1u);
+}
+
 // An unreadable meta.txt is never written over: it is moved to a free name
 // beside it and the store starts empty.
 TEST_F(MetaStore, AnUnreadableFileIsMovedAsideBeforeTheNextWrite) {
