@@ -117,9 +117,13 @@ void typing(editor::FontSet& fonts, editor::TextMeasurer& measurer, bool wrap, b
         editor::scroll_caret_into_view(state);
         times.push_back(ms_since(start));
     }
-    std::printf("typing into a 5 MB note, wrap %s, %s: median %.3f ms, slowest %.3f ms (%d keys)\n",
-                wrap ? "on " : "off", full_relayout ? "every line laid out" : "incremental", median(times),
-                *std::max_element(times.begin(), times.end()), keys);
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf(
+        "typing into a 5 MB note, wrap %s, %s: median %.3f ms, 90th percentile %.3f ms, slowest %.3f ms "
+        "(%d keys)\n",
+        wrap ? "on " : "off", full_relayout ? "every line laid out" : "incremental", median(times),
+        sorted[sorted.size() * 9 / 10], sorted.back(), keys);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "history/snapshot_log.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "base/utf8.h"
 #include "history/log_file.h"
 #include "history/log_format.h"
+#include "history/report.h"
 #include "i18n/texts.h"
 
 namespace history {
@@ -24,12 +24,6 @@ constexpr unsigned long kHandleEof = 38;  // ERROR_HANDLE_EOF
 // These texts are Chinese only: they go to standard error, never to the user.
 base::Error failed(std::string_view message, const fs::path& path, const base::Error& os) {
     return base::make_error(i18n::i18n_format(message, {base::utf8::quoted_path(path)}), os.text());
-}
-
-void print_line(std::string_view prefix, const base::Error& error) {
-    const std::string line = i18n::i18n_format(prefix, {error.text()}) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
 }
 
 class BufferedReader {
@@ -257,16 +251,16 @@ SnapshotIndex load_snapshot_index(const fs::path& history_dir) {
             index.entries = std::move(scan.entries);
             break;
         case Scan::ReadFailed:
-            print_line("读取快照库失败（本次不提供历史）：{}", *scan.error);
+            print_error_line("读取快照库失败（本次不提供历史）：{}", *scan.error);
             break;
         case Scan::ForeignHeader: {
             base::Error cause;
             if (auto aside = move_foreign_log_aside(log, cause)) {
-                print_line("快照库文件头无效，原文件已改名保留：{}",
+                print_error_line("快照库文件头无效，原文件已改名保留：{}",
                            base::make_error(base::utf8::quoted_path(*aside)));
             } else {
                 index.writable = false;
-                print_line("读取快照库失败（本次不提供历史）：{}",
+                print_error_line("读取快照库失败（本次不提供历史）：{}",
                            failed("快照库文件头无效：{}", log, cause));
             }
             break;
@@ -277,7 +271,7 @@ SnapshotIndex load_snapshot_index(const fs::path& history_dir) {
                 index.entries = std::move(healed).value();
             } else {
                 index.entries = std::move(scan.entries);
-                print_line("快照库自愈失败（不影响使用）：{}", healed.error());
+                print_error_line("快照库自愈失败（不影响使用）：{}", healed.error());
             }
             break;
         }

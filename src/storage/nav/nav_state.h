@@ -2,12 +2,14 @@
 // Which nodes of the navigation tree are folded: the sets in memory, their
 // text in nav.txt, and the rule that folds the older diary years and months.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "storage/diary.h"
+#include "storage/storage.h"
 
 namespace storage {
 
@@ -28,5 +30,12 @@ void apply_default_collapse(NavState& nav, const std::vector<DiaryYear>& years);
 // Adds the keys stored in a nav.txt text; diary keys are ignored.
 void merge_nav_text(NavState& nav, std::string_view text);
 [[nodiscard]] std::string serialize_nav(const NavState& nav);
+
+// Empties the sets, folds the diary by the default rule and adds the keys of
+// the storage folder's nav.txt when it reads.
+void load_nav_state(NavState& nav, const std::vector<DiaryYear>& diary_years,
+                    const std::filesystem::path& storage_root);
+// Writes nav.txt; a failure is dropped, the sets stay as they are.
+void save_nav(const NavState& nav, const Storage& main);
 
 }  // namespace storage
