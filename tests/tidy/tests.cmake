@@ -1,0 +1,5 @@
+set(tidy_links "${CMAKE_BINARY_DIR}/fixtures/tidy-links")
+add_test(NAME tidy_link_fixtures COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/assets/link_fixtures.sh" "${tidy_links}")
+set_tests_properties(tidy_link_fixtures PROPERTIES FIXTURES_SETUP tidy_links)
+velloran_test_case(tidy ${exe} ENV "VELLORAN_TEST_LINKS=${tidy_links}")
+set_tests_properties(tidy PROPERTIES FIXTURES_REQUIRED "wine;tidy_links")

@@ -1,0 +1,5 @@
+set(topics_links "${CMAKE_BINARY_DIR}/fixtures/topics-links")
+add_test(NAME topics_link_fixtures COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/assets/link_fixtures.sh" "${topics_links}")
+set_tests_properties(topics_link_fixtures PROPERTIES FIXTURES_SETUP topics_links)
+velloran_test_case(topics ${exe} ENV "VELLORAN_TEST_LINKS=${topics_links}")
+set_tests_properties(topics PROPERTIES FIXTURES_REQUIRED "wine;topics_links")
