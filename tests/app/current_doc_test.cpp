@@ -1,4 +1,5 @@
 #include "app/current_doc.h"
+#include "app/scroll_line.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -98,9 +99,11 @@ TEST(CurrentDocument, SaveWritesTheFileAndSnapshotAndNoticesOutsideChanges) {
 
     // Another program writes the file; the next save overwrites it and says so.
     testing_support::write_file(file, "outside");
-    FILETIME later;
-    GetSystemTimeAsFileTime(&later);
-    reinterpret_cast<ULARGE_INTEGER&>(later).QuadPart += 10'000'000ull * 60;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
+    ticks.QuadPart += 10'000'000ull * 60;
+    const FILETIME later{ticks.LowPart, ticks.HighPart};
     HANDLE h = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     SetFileTime(h, nullptr, nullptr, &later);
