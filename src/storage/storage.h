@@ -8,17 +8,15 @@
 
 #include "base/error.h"
 #include "storage/doc_id.h"
+#include "storage/meta/meta_store.h"
 
 namespace storage {
 
-namespace meta {
-struct MetaStore;
-}
-
 // Copies share the one metadata store of the folder they were opened from.
+// A handle made by hand has a store of its own, never none.
 struct Storage {
     std::filesystem::path root;
-    std::shared_ptr<meta::MetaStore> meta;
+    std::shared_ptr<meta::MetaStore> meta = std::make_shared<meta::MetaStore>();
 };
 
 // Sections of the storage folder, as kept in `OpenDoc::section`.

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <thread>
+
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "storage/meta/meta.h"
@@ -217,6 +220,38 @@ TEST_F(MetaStore, CopiesOfAHandleShareTheStore) {
     ASSERT_TRUE(reopened.ok());
     EXPECT_NE(reopened->meta, store.meta);
     EXPECT_EQ(meta::meta_get(*reopened, "a.txt")->scroll_line, 1u);
+}
+
+// The migration worker empties the cache from its own thread; every access
+// of the UI thread then reads the file again and sees what it holds.
+TEST_F(MetaStore, ResetFromAnotherThreadMakesReadsGoToTheFile) {
+    ASSERT_TRUE(meta::meta_update(store, [](meta::MetaEntries& entries) {
+        for (std::uint32_t i = 0; i < 200; ++i) entries["t/" + std::to_string(i) + ".txt"].scroll_line = i;
+        return true;
+    }).ok());
+    std::atomic<bool> done{false};
+    std::thread resetter([&] {
+        while (!done.load()) meta::reset_cache(*store.meta);
+    });
+    int missing = 0;
+    for (std::uint32_t round = 0; round < 5; ++round) {
+        for (std::uint32_t i = 0; i < 200; ++i) {
+            const auto entry = meta::meta_get(store, "t/" + std::to_string(i) + ".txt");
+            if (!entry || entry->scroll_line != i) ++missing;
+        }
+    }
+    done.store(true);
+    resetter.join();
+    EXPECT_EQ(missing, 0);
+}
+
+TEST_F(MetaStore, AHandleMadeByHandHasAStoreOfItsOwn) {
+    storage::Storage by_hand;
+    by_hand.root = dir.path();
+    ASSERT_NE(by_hand.meta, nullptr);
+    EXPECT_NE(by_hand.meta, store.meta);
+    ASSERT_TRUE(meta::meta_put(by_hand, file("a.txt"), 1, std::nullopt, std::nullopt).ok());
+    EXPECT_EQ(meta::meta_get(store, "a.txt")->scroll_line, 1u);
 }
 
 // An unreadable meta.txt is never written over: it is moved to a free name

@@ -15,7 +15,10 @@ namespace {
 
 void store(MetaEntries& entries, std::optional<std::pair<std::string, MetaEntry>>& current) {
     // A section without fields is dropped and removes nothing stored before.
-    if (current && current->second.has_fields()) entries.insert_or_assign(std::move(current->first), current->second);
+    // meta.txt is written in key order, so the end is the usual place.
+    if (current && current->second.has_fields()) {
+        entries.insert_or_assign(entries.end(), std::move(current->first), current->second);
+    }
     current.reset();
 }
 
@@ -32,11 +35,10 @@ void read_field(MetaEntry& entry, std::string_view line, std::size_t eq) {
         return;
     }
     const auto kv = parse_kv(line);
-    const std::string key(name);
     if (time) {
-        *time = parse_meta_time(kv_get_or_empty(kv, key));
+        *time = parse_meta_time(kv_get_or_empty(kv, name));
     } else {
-        entry.scroll_line = kv_get_u32(kv, key);
+        entry.scroll_line = kv_get_u32(kv, name);
     }
 }
 
