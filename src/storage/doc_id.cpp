@@ -1,10 +1,10 @@
 #include "storage/doc_id.h"
 
 #include "base/utf8.h"
-#include "i18n/texts.h"
 #include "storage/diary.h"
 #include "storage/memos.h"
 #include "storage/names.h"
+#include "storage/topics/topic_tree.h"
 
 namespace storage {
 
@@ -26,12 +26,7 @@ std::optional<base::Result<DocId>> parse_doc_id(std::string_view text) {
             rest.remove_prefix(slash + 1);
         }
         for (const std::string& name : path) {
-            if (!is_plain_name(name)) {
-                std::string shown;
-                for (std::size_t i = 0; i < path.size(); ++i) shown += (i == 0 ? "" : "/") + path[i];
-                return base::Result<DocId>(base::make_error(
-                    i18n::i18n_format(i18n::pick("Topic “{}” does not exist", "事务「{}」不存在"), {shown})));
-            }
+            if (!is_plain_name(name)) return base::Result<DocId>(err_topic_missing(path));
         }
         return base::Result<DocId>(DocId::topic(std::move(path)));
     }
