@@ -79,21 +79,24 @@ int main() {
     std::printf("load_snapshot_index: %zu entries, best of 3: %.1f ms (target < 300 ms)\n",
                 index.entries.size(), best_load);
 
+    // Through record_snapshot, as a save does: key, clock, append.
+    const fs::path root = dir / "store";
     std::string text(1'000'000, 'y');
     double worst_append = 0;
     double total_append = 0;
     constexpr int kAppends = 3;
     for (int i = 0; i < kAppends; ++i) {
         text.replace(0, 20, "append " + std::to_string(i) + "            ");
+        const std::size_t before = index.entries.size();
         start = Clock::now();
-        const base::Status st = history::append_snapshot(index, "memos/big " + std::to_string(i) + ".txt",
-                                                         text, false, 1'700'000'000);
+        history::record_snapshot(index, root, root / "memos" / ("big " + std::to_string(i) + ".txt"), text,
+                                 false);
         const double took = ms_since(start);
-        if (!st) std::printf("append failed: %s\n", st.error().text().c_str());
+        if (index.entries.size() != before + 1) std::printf("record_snapshot did not record\n");
         worst_append = std::max(worst_append, took);
         total_append += took;
     }
-    std::printf("append of a 1 MB snapshot: mean %.2f ms, worst %.2f ms (target < 10 ms)\n",
+    std::printf("record_snapshot of a 1 MB text: mean %.2f ms, worst %.2f ms (target < 10 ms)\n",
                 total_append / kAppends, worst_append);
 
     // Pushing the log over 256 MiB makes the next append compact it to 192 MiB.

@@ -257,11 +257,11 @@ SnapshotIndex load_snapshot_index(const fs::path& history_dir) {
             base::Error cause;
             if (auto aside = move_foreign_log_aside(log, cause)) {
                 print_error_line("快照库文件头无效，原文件已改名保留：{}",
-                           base::make_error(base::utf8::quoted_path(*aside)));
+                                 base::make_error(base::utf8::quoted_path(*aside)));
             } else {
                 index.writable = false;
                 print_error_line("读取快照库失败（本次不提供历史）：{}",
-                           failed("快照库文件头无效：{}", log, cause));
+                                 failed("快照库文件头无效：{}", log, cause));
             }
             break;
         }

@@ -25,6 +25,15 @@ namespace history {
 [[nodiscard]] base::Status append_snapshot(SnapshotIndex& index, std::string_view key, std::string_view text,
                                            bool forced, std::int64_t now);
 
+// `append_snapshot` under the document's key below the storage root, at the
+// current time; a failure is printed to standard error.
+void record_snapshot(SnapshotIndex& index, const std::filesystem::path& storage_root,
+                     const std::filesystem::path& document, std::string_view text, bool forced);
+// A forced snapshot of the document's file as it is on disk; nothing when it
+// cannot be read as UTF-8 text.
+void snapshot_file(SnapshotIndex& index, const std::filesystem::path& storage_root,
+                   const std::filesystem::path& document);
+
 // The new entries, with their new offsets; the old log is untouched on failure.
 [[nodiscard]] base::Result<std::vector<SnapshotEntry>> rewrite_snapshot_log(
     const std::filesystem::path& log, const std::vector<SnapshotEntry>& entries);

@@ -45,6 +45,22 @@ TEST_F(NavFileTest, LoadAppliesDefaultRuleThenStoredKeys) {
     EXPECT_EQ(sorted(nav.expanded), (std::set<std::string>{"Work::closed"}));
 }
 
+TEST_F(NavFileTest, LoadFoldsTheDiaryFoundOnDisk) {
+    TempDir diary_root;
+    for (const char* day : {"2025/03/2025-03-10", "2025/01/2025-01-05", "2025/01/2025-01-31",
+                            "2024/12/2024-12-31", "2023/06/2023-06-01"}) {
+        write_file(diary_root / (std::string("diary/") + day + ".txt"), "day");
+    }
+    write_file(nav_file(), "collapsed_count = 1\ncollapsed_0 = \"Work\"\n");
+    Storage diary = storage_;
+    diary.root = diary_root.path();
+    NavState nav;
+    load_nav(nav, diary, storage_);
+    EXPECT_EQ(sorted(nav.collapsed),
+              (std::set<std::string>{"Work", "diary::2023", "diary::2024", "diary::2025-01"}));
+    EXPECT_TRUE(nav.expanded.empty());
+}
+
 TEST_F(NavFileTest, MissingOrUnreadableFileLeavesDefaultRule) {
     const std::set<std::string> defaults = {"diary::2024", "diary::2025-01"};
     NavState nav;

@@ -14,6 +14,10 @@ void load_nav_state(NavState& nav, const std::vector<DiaryYear>& diary_years,
     merge_nav_text(nav, text.bytes);
 }
 
+void load_nav(NavState& nav, const Storage& diary, const Storage& main) {
+    load_nav_state(nav, diary_tree(diary.root), main.root);
+}
+
 void save_nav(const NavState& nav, const Storage& main) {
     // Dropped on failure: the sets stay in memory and the next save writes them.
     (void)write_file_atomic(main.root / kNavFileName, serialize_nav(nav));

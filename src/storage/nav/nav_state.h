@@ -35,6 +35,8 @@ void merge_nav_text(NavState& nav, std::string_view text);
 // the storage folder's nav.txt when it reads.
 void load_nav_state(NavState& nav, const std::vector<DiaryYear>& diary_years,
                     const std::filesystem::path& storage_root);
+// `load_nav_state` with the diary of `diary` and the nav.txt of `main`.
+void load_nav(NavState& nav, const Storage& diary, const Storage& main);
 // Writes nav.txt; a failure is dropped, the sets stay as they are.
 void save_nav(const NavState& nav, const Storage& main);
 
