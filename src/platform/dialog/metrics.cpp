@@ -1,6 +1,5 @@
 #include "platform/dialog/metrics.h"
 
-
 #include "base/numeric.h"
 
 namespace platform::dialog {
