@@ -1,29 +1,18 @@
 #include "app/startup.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+
+#include "base/numeric.h"
 
 #include "i18n/texts.h"
 
 namespace app {
 
-namespace {
-
-std::int32_t truncate_saturating(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
-
-}  // namespace
-
 WindowPlacement main_window_placement(std::int32_t sw, std::int32_t sh, std::uint32_t dpi) {
     const float s = static_cast<float>(std::max<std::uint32_t>(dpi, 96)) / 96.0f;
     WindowPlacement p;
-    p.width = std::max(640, std::min(sw - 40, truncate_saturating(1100.0f * s)));
-    p.height = std::max(420, std::min(sh - 80, truncate_saturating(760.0f * s)));
+    p.width = std::max(640, std::min(sw - 40, base::saturate_i32(1100.0f * s)));
+    p.height = std::max(420, std::min(sh - 80, base::saturate_i32(760.0f * s)));
     p.x = std::max(0, (sw - p.width) / 2);
     p.y = std::max(0, (sh - p.height) / 2);
     return p;

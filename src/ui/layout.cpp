@@ -1,30 +1,15 @@
 #include "ui/layout.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+
+#include "base/numeric.h"
 
 namespace ui {
 
-namespace {
-
-std::int32_t saturate(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(v);
-}
-
-}  // namespace
-
 std::int32_t scaled(float v, float scale) {
-    // The product is a float as the window code computes it; std::round goes half away from zero.
+    // The product is a float, as the window code computes it.
     const float product = v * scale;
-    return saturate(std::round(static_cast<double>(product)));
+    return base::round_saturate_i32(product);
 }
 
 LayoutMetrics layout_metrics(std::uint32_t dpi, std::int32_t line_height, std::int32_t small_line_height,

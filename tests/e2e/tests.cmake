@@ -6,4 +6,6 @@ add_test(NAME e2e_program
                  --wine-run "${CMAKE_BINARY_DIR}/wine/wine-run.sh"
                  --display-file "${VELLORAN_WINEHOME}/display"
                  --shots "${CMAKE_BINARY_DIR}/gui-shots")
-set_tests_properties(e2e_program PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK x_display TIMEOUT 900)
+# PYTHONDONTWRITEBYTECODE: no __pycache__ beside the shared driver in the source tree.
+set_tests_properties(e2e_program PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK x_display TIMEOUT 900
+                     ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
