@@ -16,6 +16,7 @@
 #include "editor/images/image_cache.h"
 #include "editor/layout/layout_lines.h"
 #include "editor/undo.h"
+#include "i18n/texts.h"
 #include "platform/clipboard/text.h"
 #include "platform/dialog/boxes.h"
 #include "platform/window.h"
@@ -580,7 +581,7 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
 
     close_box_soon(window_);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
-    EXPECT_EQ(g_box_text.rfind("Failed to save", 0), 0u) << g_box_text;
+    EXPECT_EQ(g_box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u) << g_box_text;
     EXPECT_FALSE(state_->pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
     EXPECT_TRUE(state_->autosave_timer_on);  // the next tick tries again
@@ -596,7 +597,7 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     type(u'b');
     g_now += std::chrono::seconds(3);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
-    EXPECT_EQ(g_box_text.rfind("Failed to save", 0), 0u) << g_box_text;
+    EXPECT_EQ(g_box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u) << g_box_text;
     KillTimer(window_, 77);
 }
 
