@@ -18,6 +18,7 @@
 #include "history/snapshot_log.h"
 #include "i18n/texts.h"
 #include "platform/dialog/boxes.h"
+#include "platform/dpi.h"
 #include "platform/window.h"
 #include "storage/app_folders.h"
 #include "storage/settings.h"
@@ -81,7 +82,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    (void)platform::register_box_classes(icon);
+    (void)platform::dialog::register_box_classes(icon);
     (void)platform::register_window_class(L"VelloranMain", &ui::main_window_proc, icon);
 
     const std::int32_t sw = GetSystemMetrics(SM_CXSCREEN);

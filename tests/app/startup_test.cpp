@@ -27,16 +27,16 @@ TEST(StartDocument, OpenVariableNamesADocumentOrNothing) {
     const auto day = app::start_document_from("diary:2024-02-03");
     ASSERT_TRUE(day && day->ok());
     EXPECT_EQ(day->value(), storage::DocId::diary({2024, 2, 3}));
-    const auto memo = app::start_document_from("memo:");
-    ASSERT_TRUE(memo && memo->ok());
-    EXPECT_EQ(memo->value(), storage::DocId::memo(""));
-    const auto topic = app::start_document_from("topic:a//b");
+    const auto topic = app::start_document_from("topic:工作/周报");
     ASSERT_TRUE(topic && topic->ok());
-    EXPECT_EQ(topic->value(), storage::DocId::topic(storage::TopicPath{"a", "", "b"}));
-    // A name that reaches outside its section is a document that does not exist.
-    const auto escape = app::start_document_from("memo:..\\..\\settings");
-    ASSERT_TRUE(escape.has_value());
-    EXPECT_FALSE(escape->ok());
+    EXPECT_EQ(topic->value(), storage::DocId::topic(storage::TopicPath{"工作", "周报"}));
+    // Names that are not plain file names (empty, "..", a path) are documents
+    // that do not exist: they give the lookup's error, never a path outside the section.
+    for (const char* missing : {"memo:", "topic:a//b", "memo:..\\..\\settings", "topic:../x", "memo:c:x"}) {
+        const auto named = app::start_document_from(missing);
+        ASSERT_TRUE(named.has_value()) << missing;
+        EXPECT_FALSE(named->ok()) << missing;
+    }
 }
 
 TEST(StartupTexts, WindowCreationErrorIsChineseWithTheSystemText) {
