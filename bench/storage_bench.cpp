@@ -33,7 +33,8 @@ double median_ms(int runs, const std::function<void()>& setup, const std::functi
         setup();
         const auto start = std::chrono::steady_clock::now();
         body();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -71,9 +72,11 @@ int main() {
         7, [&] { meta::reset_cache(*store.meta); },
         [&] { loaded = meta::meta_get(store, "topics/Area 0/Topic 0.txt") ? 1 : 0; });
     std::string written;
-    const double serialise = median_ms(7, [] {}, [&] { written = meta::serialize_meta(store); });
-    std::printf("meta.txt, 20000 entries (%zu bytes): load %.1f ms, serialise %.1f ms (found %zu, wrote %zu bytes)\n",
-                text.size(), load, serialise, loaded, written.size());
+    const double serialise = median_ms(
+        7, [] {}, [&] { written = meta::serialize_meta(store); });
+    std::printf(
+        "meta.txt, 20000 entries (%zu bytes): load %.1f ms, serialise %.1f ms (found %zu, wrote %zu bytes)\n",
+        text.size(), load, serialise, loaded, written.size());
 
     // A diary of 5,000 days.
     base::datetime::Date day{2010, 1, 1};
@@ -82,10 +85,13 @@ int main() {
         day = base::datetime::add_days(day, 1);
     }
     std::size_t days = 0;
-    const double diary = median_ms(7, [] {}, [&] { days = storage::list_diary_days(root).size(); });
+    const double diary = median_ms(
+        7, [] {}, [&] { days = storage::list_diary_days(root).size(); });
     std::size_t years = 0;
-    const double tree = median_ms(7, [] {}, [&] { years = storage::diary_tree(root).size(); });
-    std::printf("diary, 5000 days: list %.1f ms (%zu days), tree %.1f ms (%zu years)\n", diary, days, tree, years);
+    const double tree = median_ms(
+        7, [] {}, [&] { years = storage::diary_tree(root).size(); });
+    std::printf("diary, 5000 days: list %.1f ms (%zu days), tree %.1f ms (%zu years)\n", diary, days, tree,
+                years);
 
     // 2,000 memos, every other one with a metadata entry, beside the 20,000 topic entries.
     meta::reset_cache(*store.meta);
@@ -98,7 +104,8 @@ int main() {
     });
     for (int i = 0; i < 2000; ++i) write(storage::memo_path(root, "Memo " + std::to_string(i)), "memo");
     std::size_t memos = 0;
-    const double memo_list = median_ms(7, [] {}, [&] { memos = storage::list_memos(store).size(); });
+    const double memo_list = median_ms(
+        7, [] {}, [&] { memos = storage::list_memos(store).size(); });
     std::printf("memos, 2000 files: list %.1f ms (%zu memos)\n", memo_list, memos);
 
     fs::remove_all(root, ec);

@@ -69,16 +69,19 @@ void scan_diary_files(const fs::path& folder, std::vector<DiaryDay>& out) {
 std::vector<DiaryDay> list_diary_days(const fs::path& root) {
     std::vector<DiaryDay> days;
     scan_diary_files(root / "diary", days);
-    std::stable_sort(days.begin(), days.end(), [](const DiaryDay& a, const DiaryDay& b) { return a.date > b.date; });
+    std::stable_sort(days.begin(), days.end(),
+                     [](const DiaryDay& a, const DiaryDay& b) { return a.date > b.date; });
     return days;
 }
 
 std::vector<DiaryYear> diary_tree(const fs::path& root) {
     std::vector<DiaryYear> years;
     for (DiaryDay& day : list_diary_days(root)) {
-        if (years.empty() || years.back().year != day.date.year) years.push_back(DiaryYear{day.date.year, {}});
+        if (years.empty() || years.back().year != day.date.year)
+            years.push_back(DiaryYear{day.date.year, {}});
         auto& months = years.back().months;
-        if (months.empty() || months.back().month != day.date.month) months.push_back(DiaryMonth{day.date.month, {}});
+        if (months.empty() || months.back().month != day.date.month)
+            months.push_back(DiaryMonth{day.date.month, {}});
         months.back().days.push_back(std::move(day));
     }
     return years;
@@ -89,16 +92,18 @@ base::Result<std::string> read_diary(const fs::path& root, Date date) {
     FileRead text = read_text_file(path);
     if (text.missing()) return std::string();
     if (!text.ok()) {
-        return base::make_error(i18n::i18n_format(i18n::pick("Failed to read the diary file: {}", "读取日记失败：{}"),
-                                                  {base::utf8::quoted_path(path)}),
-                                text.error);
+        return base::make_error(
+            i18n::i18n_format(i18n::pick("Failed to read the diary file: {}", "读取日记失败：{}"),
+                              {base::utf8::quoted_path(path)}),
+            text.error);
     }
     return std::move(text.bytes);
 }
 
 base::Error err_delete_diary(const fs::path& file) {
-    return base::make_error(i18n::i18n_format(i18n::pick("Failed to delete the diary file: {}", "删除日记失败：{}"),
-                                              {base::utf8::quoted_path(file)}));
+    return base::make_error(
+        i18n::i18n_format(i18n::pick("Failed to delete the diary file: {}", "删除日记失败：{}"),
+                          {base::utf8::quoted_path(file)}));
 }
 
 }  // namespace storage

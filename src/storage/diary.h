@@ -29,7 +29,8 @@ struct DiaryYear {
 };
 
 // root/diary/YYYY/MM/YYYY-MM-DD.txt
-[[nodiscard]] std::filesystem::path diary_day_path(const std::filesystem::path& root, base::datetime::Date date);
+[[nodiscard]] std::filesystem::path diary_day_path(const std::filesystem::path& root,
+                                                   base::datetime::Date date);
 
 [[nodiscard]] std::optional<base::datetime::Date> parse_diary_date(std::string_view text);
 // Whether a file name has the shape of a diary day file (YYYY-MM-DD.txt);
@@ -43,7 +44,8 @@ void scan_diary_files(const std::filesystem::path& folder, std::vector<DiaryDay>
 [[nodiscard]] std::vector<DiaryYear> diary_tree(const std::filesystem::path& root);
 
 // A day without a file reads as the empty text.
-[[nodiscard]] base::Result<std::string> read_diary(const std::filesystem::path& root, base::datetime::Date date);
+[[nodiscard]] base::Result<std::string> read_diary(const std::filesystem::path& root,
+                                                   base::datetime::Date date);
 
 [[nodiscard]] base::Error err_delete_diary(const std::filesystem::path& file);
 

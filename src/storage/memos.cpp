@@ -21,12 +21,13 @@ namespace storage {
 namespace {
 
 base::Error err_memo_exists(std::string_view name) {
-    return base::make_error(
-        i18n_format(pick("A memo named “{}” already exists; pick another name", "备忘「{}」已存在，请换名称"), {name}));
+    return base::make_error(i18n_format(
+        pick("A memo named “{}” already exists; pick another name", "备忘「{}」已存在，请换名称"), {name}));
 }
 
 MemoEntry entry_of(const Storage& storage, std::string name, const fs::path& file) {
-    if (auto meta = meta::memo_meta(storage, file)) return MemoEntry{std::move(name), meta->scroll_line, meta->time};
+    if (auto meta = meta::memo_meta(storage, file))
+        return MemoEntry{std::move(name), meta->scroll_line, meta->time};
     return MemoEntry{std::move(name), std::nullopt, meta::file_time_local(file)};
 }
 
@@ -50,7 +51,8 @@ std::vector<MemoEntry> list_memos(const Storage& storage) {
         const meta::MetaEntries& entries = storage.meta->cache.entries;
         for (const os::DirEntry& entry : found) {
             if (!has_txt_extension(entry.name)) continue;
-            auto name = base::utf8::narrow_strict(std::wstring_view(entry.name).substr(0, entry.name.size() - 4));
+            auto name =
+                base::utf8::narrow_strict(std::wstring_view(entry.name).substr(0, entry.name.size() - 4));
             if (!name) continue;
             MemoEntry memo{std::move(*name), std::nullopt, {}};
             const auto it = entries.find(meta::meta_key(storage.root, folder / entry.name));
@@ -77,8 +79,9 @@ base::Result<std::string> read_memo(const fs::path& root, std::string_view name)
     FileRead text = read_text_file(path);
     if (text.missing()) return err_memo_missing(name);
     if (!text.ok()) {
-        return base::make_error(i18n_format(pick("Failed to read the memo: {}", "读取备忘失败：{}"), {quoted_path(path)}),
-                                text.error);
+        return base::make_error(
+            i18n_format(pick("Failed to read the memo: {}", "读取备忘失败：{}"), {quoted_path(path)}),
+            text.error);
     }
     return std::move(text.bytes);
 }
@@ -88,8 +91,9 @@ base::Status save_memo(const fs::path& root, std::string_view name, std::string_
     if (!os::entry_exists(path)) return err_memo_missing(name);
     auto written = write_file_atomic(path, text);
     if (!written) {
-        return base::wrap_error(i18n_format(pick("Failed to save the memo: {}", "保存备忘失败：{}"), {quoted_path(path)}),
-                                written.error());
+        return base::wrap_error(
+            i18n_format(pick("Failed to save the memo: {}", "保存备忘失败：{}"), {quoted_path(path)}),
+            written.error());
     }
     return {};
 }
@@ -115,7 +119,8 @@ base::Result<MemoEntry> rename_memo(const Storage& storage, std::string_view old
                                     std::string_view typed_new_name) {
     std::string new_name = sanitize_file_name(typed_new_name);
     if (new_name == old_name) {
-        return base::make_error(std::string(pick("The new name is the same as the old one", "新名称与原名称相同")));
+        return base::make_error(
+            std::string(pick("The new name is the same as the old one", "新名称与原名称相同")));
     }
     const fs::path old_path = memo_path(storage.root, old_name);
     const fs::path new_path = memo_path(storage.root, new_name);
@@ -135,7 +140,8 @@ base::Error err_memo_missing(std::string_view name) {
 }
 
 base::Error err_delete_memo(const fs::path& file) {
-    return base::make_error(i18n_format(pick("Failed to delete the memo: {}", "删除备忘失败：{}"), {quoted_path(file)}));
+    return base::make_error(
+        i18n_format(pick("Failed to delete the memo: {}", "删除备忘失败：{}"), {quoted_path(file)}));
 }
 
 }  // namespace storage

@@ -27,7 +27,8 @@ struct MemoEntry {
 [[nodiscard]] std::vector<MemoEntry> list_memos(const Storage& storage);
 
 [[nodiscard]] base::Result<std::string> read_memo(const std::filesystem::path& root, std::string_view name);
-[[nodiscard]] base::Status save_memo(const std::filesystem::path& root, std::string_view name, std::string_view text);
+[[nodiscard]] base::Status save_memo(const std::filesystem::path& root, std::string_view name,
+                                     std::string_view text);
 [[nodiscard]] base::Result<MemoEntry> create_memo(const Storage& storage, std::string_view typed_name);
 [[nodiscard]] base::Result<MemoEntry> rename_memo(const Storage& storage, std::string_view old_name,
                                                   std::string_view typed_new_name);

@@ -14,7 +14,7 @@ namespace storage::os {
 
 struct DirEntry {
     std::wstring name;
-    bool is_folder = false;        // a folder, or a link or junction to one
+    bool is_folder = false;         // a folder, or a link or junction to one
     bool is_reparse_point = false;  // a symbolic link or junction
     std::uint64_t write_time = 0;   // FILETIME ticks
     std::uint64_t size = 0;
@@ -44,6 +44,7 @@ struct FileId {
 [[nodiscard]] std::optional<FileId> folder_id(const std::filesystem::path& folder);
 
 // Moves a file or folder; fails when the target exists.
-[[nodiscard]] std::error_code rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+[[nodiscard]] std::error_code rename_no_replace(const std::filesystem::path& from,
+                                                const std::filesystem::path& to);
 
 }  // namespace storage::os

@@ -18,11 +18,13 @@ base::Result<Storage> open_storage(const fs::path& root) {
         std::error_code ec;
         fs::create_directories(folder, ec);
         // create_directories reports no error for an existing file of that name.
-        if (!ec && os::kind_of(folder) != os::Kind::folder) ec = std::make_error_code(std::errc::not_a_directory);
+        if (!ec && os::kind_of(folder) != os::Kind::folder)
+            ec = std::make_error_code(std::errc::not_a_directory);
         if (ec) {
-            return base::make_error(i18n::i18n_format(i18n::pick("Failed to create the folder: {}", "创建目录失败：{}"),
-                                                      {base::utf8::quoted_path(folder)}),
-                                    ec);
+            return base::make_error(
+                i18n::i18n_format(i18n::pick("Failed to create the folder: {}", "创建目录失败：{}"),
+                                  {base::utf8::quoted_path(folder)}),
+                ec);
         }
     }
     for (const char* section : {"diary", "topics", "memos"}) {

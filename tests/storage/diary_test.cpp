@@ -1,10 +1,11 @@
+#include "storage/diary.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/diary.h"
 #include "storage/storage.h"
 #include "support/fixture.h"
 
@@ -16,7 +17,9 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 struct LanguageScope {
-    explicit LanguageScope(std::uint8_t language) : saved(i18n::UI_LANGUAGE.load()) { i18n::set_ui_language(language); }
+    explicit LanguageScope(std::uint8_t language) : saved(i18n::UI_LANGUAGE.load()) {
+        i18n::set_ui_language(language);
+    }
     ~LanguageScope() { i18n::set_ui_language(saved); }
     std::uint8_t saved;
 };
@@ -38,7 +41,8 @@ TEST(OpenStorage, CreatesAMissingRootWithItsSections) {
     ASSERT_TRUE(storage.ok()) << storage.error().text();
     EXPECT_EQ(storage->root, root);
     ASSERT_NE(storage->meta, nullptr);
-    for (const char* section : {"diary", "topics", "memos"}) EXPECT_TRUE(fs::is_directory(root / section)) << section;
+    for (const char* section : {"diary", "topics", "memos"})
+        EXPECT_TRUE(fs::is_directory(root / section)) << section;
 }
 
 TEST(OpenStorage, RemovesOnlyEmptyAssetsFolders) {
@@ -59,7 +63,8 @@ TEST(OpenStorage, AFileWhereASectionFolderBelongsIsAnError) {
     auto storage = storage::open_storage(dir.path());
     ASSERT_FALSE(storage.ok());
     const std::string text = storage.error().text();
-    EXPECT_EQ(text.rfind("Failed to create the folder: " + base::utf8::quoted_path(dir / "topics") + ": ", 0), 0u)
+    EXPECT_EQ(text.rfind("Failed to create the folder: " + base::utf8::quoted_path(dir / "topics") + ": ", 0),
+              0u)
         << text;
     EXPECT_FALSE(storage.error().causes.empty());
     // Sections before the failing one were made; none after it.
@@ -76,7 +81,7 @@ TEST(DiaryDayPath, UsesYearAndMonthFolders) {
 TEST(DiaryFileName, ShapeAndDate) {
     const std::pair<const char*, bool> names[] = {
         {"2024-05-01.txt", true},  {"2024-02-30.txt", true},  // the shape only
-        {"2024-5-1.txt", false},   {"2024-05-01.TXT", false}, {"2024-05-01.txt.bak", false},
+        {"2024-5-1.txt", false},   {"2024-05-01.TXT", false},  {"2024-05-01.txt.bak", false},
         {"2024_05_01.txt", false}, {"２024-05-01.txt", false}, {"2024-05-011txt", false},
     };
     for (const auto& [name, shaped] : names) EXPECT_EQ(storage::is_diary_file_name(name), shaped) << name;
@@ -92,17 +97,18 @@ TEST(ListDiaryDays, FindsDaysAnywhereButInAssetsNewestFirst) {
         write_file(dir / file, "day");
     }
     // None of these is a diary day.
-    for (const char* file : {"diary/2024/05/2024-5-2.txt", "diary/2024/05/2024-05-02.TXT",
-                             "diary/2024/05/2024-05-04.txt.bak", "diary/2024/13/2024-13-01.txt",
-                             "diary/2024/02/2024-02-30.txt", "diary/assets/2024-05-05.txt",
-                             "diary/2024/assets/2024-05-06.txt", "diary/2024/05/notes.txt"}) {
+    for (const char* file :
+         {"diary/2024/05/2024-5-2.txt", "diary/2024/05/2024-05-02.TXT", "diary/2024/05/2024-05-04.txt.bak",
+          "diary/2024/13/2024-13-01.txt", "diary/2024/02/2024-02-30.txt", "diary/assets/2024-05-05.txt",
+          "diary/2024/assets/2024-05-06.txt", "diary/2024/05/notes.txt"}) {
         write_file(dir / file, "no");
     }
     fs::create_directories(dir / "diary/2024/05/2024-05-07.txt");  // a folder: entered, not a day
     EXPECT_EQ(relative_names(dir, storage::list_diary_days(dir.path())),
-              (std::vector<std::string>{"diary/2025/01/2025-01-01.txt=2025-01-01", "diary/2024/06/2024-06-30.txt=2024-06-30",
-                                        "diary/2024-05-03.txt=2024-05-03", "diary/2024/05/2024-05-01.txt=2024-05-01",
-                                        "diary/x/2023-01-09.txt=2023-01-09"}));
+              (std::vector<std::string>{
+                  "diary/2025/01/2025-01-01.txt=2025-01-01", "diary/2024/06/2024-06-30.txt=2024-06-30",
+                  "diary/2024-05-03.txt=2024-05-03", "diary/2024/05/2024-05-01.txt=2024-05-01",
+                  "diary/x/2023-01-09.txt=2023-01-09"}));
 }
 
 TEST(ListDiaryDays, MissingFolderGivesNothing) {
@@ -114,9 +120,9 @@ TEST(ListDiaryDays, MissingFolderGivesNothing) {
 
 TEST(DiaryTree, GroupsByYearAndMonthNewestFirst) {
     TempDir dir;
-    for (const char* file : {"diary/2024/05/2024-05-01.txt", "diary/2024/05/2024-05-20.txt",
-                             "diary/2024/01/2024-01-02.txt", "diary/2023/12/2023-12-31.txt",
-                             "diary/2023-12-01.txt"}) {
+    for (const char* file :
+         {"diary/2024/05/2024-05-01.txt", "diary/2024/05/2024-05-20.txt", "diary/2024/01/2024-01-02.txt",
+          "diary/2023/12/2023-12-31.txt", "diary/2023-12-01.txt"}) {
         write_file(dir / file, "");
     }
     const auto years = storage::diary_tree(dir.path());
@@ -156,7 +162,8 @@ TEST(ReadDiary, MissingDayIsEmptyOtherFailuresAreErrors) {
     write_file(day, "caf\xE9");
     const fs::path folder_day = storage::diary_day_path(dir.path(), {2024, 5, 2});
     fs::create_directories(folder_day);
-    for (const auto& [date, path] : {std::pair{Date{2024, 5, 1}, day}, std::pair{Date{2024, 5, 2}, folder_day}}) {
+    for (const auto& [date, path] :
+         {std::pair{Date{2024, 5, 1}, day}, std::pair{Date{2024, 5, 2}, folder_day}}) {
         auto failed = storage::read_diary(dir.path(), date);
         ASSERT_FALSE(failed.ok());
         EXPECT_EQ(failed.error().message, "Failed to read the diary file: " + base::utf8::quoted_path(path));
@@ -169,7 +176,8 @@ TEST(ErrDelete, NamesTheFileInBothLanguages) {
     const fs::path file = dir / "diary/2024/05/2024-05-01.txt";
     {
         LanguageScope english(1);
-        EXPECT_EQ(storage::err_delete_diary(file).text(), "Failed to delete the diary file: " + base::utf8::quoted_path(file));
+        EXPECT_EQ(storage::err_delete_diary(file).text(),
+                  "Failed to delete the diary file: " + base::utf8::quoted_path(file));
     }
     LanguageScope chinese(0);
     EXPECT_EQ(storage::err_delete_diary(file).text(), "删除日记失败：" + base::utf8::quoted_path(file));

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "storage/memos.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/memos.h"
 #include "storage/meta/meta.h"
 #include "support/fixture.h"
 
@@ -17,7 +17,9 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 struct LanguageScope {
-    explicit LanguageScope(std::uint8_t language) : saved(i18n::UI_LANGUAGE.load()) { i18n::set_ui_language(language); }
+    explicit LanguageScope(std::uint8_t language) : saved(i18n::UI_LANGUAGE.load()) {
+        i18n::set_ui_language(language);
+    }
     ~LanguageScope() { i18n::set_ui_language(saved); }
     std::uint8_t saved;
 };
@@ -56,14 +58,15 @@ TEST_F(Memos, ListedByTimeThenNameBytes) {
     const std::int64_t t = 1'700'000'000;
     const std::pair<const char*, std::int64_t> files[] = {
         // The file system folds case, so "B" and "b" cannot both be there.
-        {"b.txt", t}, {"C.txt", t}, {"a.b.txt", t}, {"\xE7\xAC\x94\xE8\xAE\xB0.txt", t}, {"old.txt", t - 100},
-        {"new.txt", t + 100}, {"ab.txt", t}, {"a.txt", t},
+        {"b.txt", t},         {"C.txt", t},         {"a.b.txt", t}, {"\xE7\xAC\x94\xE8\xAE\xB0.txt", t},
+        {"old.txt", t - 100}, {"new.txt", t + 100}, {"ab.txt", t},  {"a.txt", t},
     };
     for (const auto& [name, seconds] : files) {
         write_file(dir / (std::string("memos/") + name), "x");
         set_write_time(dir / (std::string("memos/") + name), seconds);
     }
-    for (const char* skipped : {"memos/.txt", "memos/d.TXT", "memos/notes.md", "memos/txt", "memos/sub/in.txt"}) {
+    for (const char* skipped :
+         {"memos/.txt", "memos/d.TXT", "memos/notes.md", "memos/txt", "memos/sub/in.txt"}) {
         write_file(dir / skipped, "x");
     }
     EXPECT_EQ(listed_names(), (std::vector<std::string>{"new", "C", "a", "a.b", "ab", "b",
@@ -115,8 +118,9 @@ TEST_F(Memos, CreateRefusesAnExistingNameWithoutTouchingIt) {
     write_file(memo("\xE7\xAC\x94\xE8\xAE\xB0"), "keep");
     auto again = storage::create_memo(store, " \xE7\xAC\x94\xE8\xAE\xB0 ");
     ASSERT_FALSE(again.ok());
-    EXPECT_EQ(again.error().text(),
-              "A memo named \xE2\x80\x9C\xE7\xAC\x94\xE8\xAE\xB0\xE2\x80\x9D already exists; pick another name");
+    EXPECT_EQ(
+        again.error().text(),
+        "A memo named \xE2\x80\x9C\xE7\xAC\x94\xE8\xAE\xB0\xE2\x80\x9D already exists; pick another name");
     EXPECT_EQ(read_file(memo("\xE7\xAC\x94\xE8\xAE\xB0")), "keep");
     EXPECT_FALSE(storage::meta::meta_get(store, "memos/\xE7\xAC\x94\xE8\xAE\xB0.txt"));
 }
@@ -125,7 +129,8 @@ TEST_F(Memos, CreateReportsANameThatCannotBeMade) {
     const std::string long_name(300, 'n');
     auto created = storage::create_memo(store, long_name);
     ASSERT_FALSE(created.ok());
-    EXPECT_EQ(created.error().message, "Failed to create the memo: " + base::utf8::quoted_path(memo(long_name)));
+    EXPECT_EQ(created.error().message,
+              "Failed to create the memo: " + base::utf8::quoted_path(memo(long_name)));
     EXPECT_FALSE(created.error().causes.empty());
 }
 
@@ -133,8 +138,8 @@ TEST_F(Memos, CreateReportsAFailedMetadataWriteAndKeepsTheFile) {
     // Another program holds meta.txt open without sharing: it can be neither
     // read, moved aside nor replaced.
     write_file(dir / "meta.txt", "schema = 2\n");
-    HANDLE held = CreateFileW((dir / "meta.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE held = CreateFileW((dir / "meta.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     auto created = storage::create_memo(store, "m");
     CloseHandle(held);
@@ -175,7 +180,8 @@ TEST_F(Memos, ReadAndSaveErrors) {
     }
     auto into_folder = storage::save_memo(dir.path(), "folder", "text");
     ASSERT_FALSE(into_folder.ok());
-    EXPECT_EQ(into_folder.error().message, "Failed to save the memo: " + base::utf8::quoted_path(memo("folder")));
+    EXPECT_EQ(into_folder.error().message,
+              "Failed to save the memo: " + base::utf8::quoted_path(memo("folder")));
     EXPECT_TRUE(fs::is_directory(memo("folder")));
 }
 
@@ -200,9 +206,13 @@ TEST_F(Memos, RenameErrors) {
     const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
         {{"a", " a. "}, "The new name is the same as the old one"},
         {{"gone", "c"}, "Memo \xE2\x80\x9Cgone\xE2\x80\x9D does not exist"},
-        {{"a", "b"}, "A memo named \xE2\x80\x9C" "b\xE2\x80\x9D already exists; pick another name"},
+        {{"a", "b"},
+         "A memo named \xE2\x80\x9C"
+         "b\xE2\x80\x9D already exists; pick another name"},
         // The file system ignores letter case, so a case-only rename meets the old file.
-        {{"a", "A"}, "A memo named \xE2\x80\x9C" "A\xE2\x80\x9D already exists; pick another name"},
+        {{"a", "A"},
+         "A memo named \xE2\x80\x9C"
+         "A\xE2\x80\x9D already exists; pick another name"},
     };
     for (const auto& [names, message] : cases) {
         auto renamed = storage::rename_memo(store, names.first, names.second);
@@ -215,8 +225,8 @@ TEST_F(Memos, RenameErrors) {
     const std::string long_name(300, 'n');
     auto too_long = storage::rename_memo(store, "a", long_name);
     ASSERT_FALSE(too_long.ok());
-    EXPECT_EQ(too_long.error().message, "Rename failed: " + base::utf8::quoted_path(memo("a")) + " \xE2\x86\x92 " +
-                                            base::utf8::quoted_path(memo(long_name)));
+    EXPECT_EQ(too_long.error().message, "Rename failed: " + base::utf8::quoted_path(memo("a")) +
+                                            " \xE2\x86\x92 " + base::utf8::quoted_path(memo(long_name)));
     EXPECT_FALSE(too_long.error().causes.empty());
     EXPECT_EQ(read_file(memo("a")), "A");
 }
@@ -227,7 +237,8 @@ TEST_F(Memos, ErrorsInChinese) {
     write_file(memo("a"), "");
     EXPECT_EQ(storage::rename_memo(store, "a", "a").error().text(), "新名称与原名称相同");
     EXPECT_EQ(storage::create_memo(store, "a").error().text(), "备忘「a」已存在，请换名称");
-    EXPECT_EQ(storage::err_delete_memo(memo("a")).text(), "删除备忘失败：" + base::utf8::quoted_path(memo("a")));
+    EXPECT_EQ(storage::err_delete_memo(memo("a")).text(),
+              "删除备忘失败：" + base::utf8::quoted_path(memo("a")));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <atomic>
@@ -68,7 +67,9 @@ TEST_F(MetaStore, NoFileNoEntriesAndTheFirstWriteCreatesIt) {
     EXPECT_FALSE(meta::memo_meta(store, file("memos/m.txt")));
     EXPECT_FALSE(testing_support::exists(dir / "meta.txt"));
     ASSERT_TRUE(meta::meta_put(store, file("topics/A.txt"), 3, at(1'714'528'800), std::nullopt).ok());
-    EXPECT_EQ(meta_text(), "schema = 2\n\n[\"topics/A.txt\"]\nmodified = \"2024-05-01T10:00:00+08:00\"\nscroll_line = 3\n");
+    EXPECT_EQ(
+        meta_text(),
+        "schema = 2\n\n[\"topics/A.txt\"]\nmodified = \"2024-05-01T10:00:00+08:00\"\nscroll_line = 3\n");
     EXPECT_FALSE(testing_support::exists(dir / "meta.tmp"));
 }
 
@@ -82,7 +83,8 @@ TEST_F(MetaStore, PutsChangeOnlyTheirOwnFields) {
 
     // All three unset keeps last_viewed…
     ASSERT_TRUE(meta::meta_put(store, memo, std::nullopt, std::nullopt, std::nullopt).ok());
-    EXPECT_EQ(meta::meta_get(store, "memos/m.txt"), (meta::MetaEntry{std::nullopt, std::nullopt, std::nullopt, at(100)}));
+    EXPECT_EQ(meta::meta_get(store, "memos/m.txt"),
+              (meta::MetaEntry{std::nullopt, std::nullopt, std::nullopt, at(100)}));
     // …and without it the entry is gone from the file.
     const fs::path topic = file("topics/T.txt");
     ASSERT_TRUE(meta::meta_put(store, topic, 1, std::nullopt, std::nullopt).ok());
@@ -103,7 +105,8 @@ TEST_F(MetaStore, DocAndMemoViewsFillInTheFileTime) {
     ASSERT_TRUE(meta::meta_put(store, file("topics/A.txt"), 4, std::nullopt, at(50)).ok());
     ASSERT_TRUE(meta::memo_meta_put(store, file("topics/A.txt"), 4, at(60)).ok());
     // doc_meta leaves last_viewed unset and takes the file time for modified.
-    EXPECT_EQ(meta::doc_meta(store, file("topics/A.txt")), (meta::MetaEntry{4, at(1'600'000'000), at(50), std::nullopt}));
+    EXPECT_EQ(meta::doc_meta(store, file("topics/A.txt")),
+              (meta::MetaEntry{4, at(1'600'000'000), at(50), std::nullopt}));
 
     ASSERT_TRUE(meta::meta_put(store, file("memos/m.txt"), 2, at(70), std::nullopt).ok());
     auto memo = meta::memo_meta(store, file("memos/m.txt"));
@@ -144,14 +147,16 @@ TEST_F(MetaStore, AFailedWriteKeepsTheChangeInMemory) {
         error = put.error().text();
         meta::meta_forget(store, file("topics/A.txt"));  // its error is dropped
     }
-    EXPECT_EQ(error.rfind("Failed to write file: " + base::utf8::quoted_path(dir / "meta.txt") + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("Failed to write file: " + base::utf8::quoted_path(dir / "meta.txt") + ": ", 0), 0u)
+        << error;
     EXPECT_EQ(read_file(dir / "meta.txt"), "[topics/A.txt]\nscroll_line = 1\n");
     EXPECT_EQ(storage::file_write_time(dir / "meta.txt"), base::datetime::to_file_time({1'000'000'000, 0}));
     EXPECT_FALSE(meta::meta_get(store, "topics/A.txt"));
     EXPECT_EQ(meta::meta_get(store, "topics/B.txt")->scroll_line, 2u);
     // The next successful write carries both changes.
     ASSERT_TRUE(meta::meta_put(store, file("topics/C.txt"), 3, std::nullopt, std::nullopt).ok());
-    EXPECT_EQ(meta_text(), "schema = 2\n\n[\"topics/B.txt\"]\nscroll_line = 2\n\n[\"topics/C.txt\"]\nscroll_line = 3\n");
+    EXPECT_EQ(meta_text(),
+              "schema = 2\n\n[\"topics/B.txt\"]\nscroll_line = 2\n\n[\"topics/C.txt\"]\nscroll_line = 3\n");
 }
 
 TEST_F(MetaStore, ForgetAndRenameWriteOnlyWhenThereWasAnEntry) {
@@ -179,8 +184,9 @@ TEST_F(MetaStore, UpdateWritesOnceOrNotAtAll) {
         return true;
     });
     ASSERT_TRUE(changed.ok());
-    EXPECT_EQ(meta_text(), "schema = 2\n\n[\"diary/2024/05/2024-05-01.txt\"]\nscroll_line = 1\n\n[\"memos/x.txt\"]\n"
-                           "last_viewed = \"1970-01-01T08:00:00+08:00\"\n");
+    EXPECT_EQ(meta_text(),
+              "schema = 2\n\n[\"diary/2024/05/2024-05-01.txt\"]\nscroll_line = 1\n\n[\"memos/x.txt\"]\n"
+              "last_viewed = \"1970-01-01T08:00:00+08:00\"\n");
 }
 
 TEST_F(MetaStore, RekeysAMovedTopicAndItsSubtree) {
@@ -188,17 +194,18 @@ TEST_F(MetaStore, RekeysAMovedTopicAndItsSubtree) {
     write_file(file("topics/A/Closed/2024/Q1/C.txt"), "");
     write_file(file("topics/A/B/assets/x.txt"), "");
     ASSERT_TRUE(meta::meta_update(store, [](meta::MetaEntries& e) {
-        e["topics/A.txt"].scroll_line = 1;
-        e["topics/A/B.txt"].scroll_line = 2;
-        e["topics/A/Closed/2024/Q1/C.txt"].scroll_line = 3;
-        e["topics/A/B/assets/x.txt"].scroll_line = 4;
-        e["topics/X/N.txt"].scroll_line = 5;  // replaced by the moved A
-        e["topics/Other.txt"].scroll_line = 6;
-        return true;
-    }).ok());
+                    e["topics/A.txt"].scroll_line = 1;
+                    e["topics/A/B.txt"].scroll_line = 2;
+                    e["topics/A/Closed/2024/Q1/C.txt"].scroll_line = 3;
+                    e["topics/A/B/assets/x.txt"].scroll_line = 4;
+                    e["topics/X/N.txt"].scroll_line = 5;  // replaced by the moved A
+                    e["topics/Other.txt"].scroll_line = 6;
+                    return true;
+                }).ok());
     meta::meta_rekey_moved_topic(store, dir / "topics", dir / "topics/X", "A", "N");
     EXPECT_EQ(meta_text(),
-              "schema = 2\n\n[\"topics/A/B/assets/x.txt\"]\nscroll_line = 4\n\n[\"topics/Other.txt\"]\nscroll_line = 6\n"
+              "schema = 2\n\n[\"topics/A/B/assets/x.txt\"]\nscroll_line = "
+              "4\n\n[\"topics/Other.txt\"]\nscroll_line = 6\n"
               "\n[\"topics/X/N.txt\"]\nscroll_line = 1\n\n[\"topics/X/N/B.txt\"]\nscroll_line = 2\n\n"
               "[\"topics/X/N/Closed/2024/Q1/C.txt\"]\nscroll_line = 3\n");
 }
@@ -226,9 +233,10 @@ TEST_F(MetaStore, CopiesOfAHandleShareTheStore) {
 // of the UI thread then reads the file again and sees what it holds.
 TEST_F(MetaStore, ResetFromAnotherThreadMakesReadsGoToTheFile) {
     ASSERT_TRUE(meta::meta_update(store, [](meta::MetaEntries& entries) {
-        for (std::uint32_t i = 0; i < 200; ++i) entries["t/" + std::to_string(i) + ".txt"].scroll_line = i;
-        return true;
-    }).ok());
+                    for (std::uint32_t i = 0; i < 200; ++i)
+                        entries["t/" + std::to_string(i) + ".txt"].scroll_line = i;
+                    return true;
+                }).ok());
     std::atomic<bool> done{false};
     std::thread resetter([&] {
         while (!done.load()) meta::reset_cache(*store.meta);

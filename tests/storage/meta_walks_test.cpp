@@ -31,9 +31,9 @@ std::vector<std::string> sorted_relative(const TempDir& dir, const std::vector<f
 
 TEST(ListTxtFiles, ExtensionExactlyTxtAtAnyDepthOutsideAssets) {
     TempDir dir;
-    for (const char* name : {"t/a.txt", "t/b.c.txt", "t/..txt", "t/deep/er/\xE4\xBA\x8B.txt", "t/my assets/y.txt",
-                             "t/.txt", "t/x.TXT", "t/x.txt.bak", "t/txt", "t/assets/z.txt", "t/deep/assets/w.txt",
-                             "t/m.md"}) {
+    for (const char* name :
+         {"t/a.txt", "t/b.c.txt", "t/..txt", "t/deep/er/\xE4\xBA\x8B.txt", "t/my assets/y.txt", "t/.txt",
+          "t/x.TXT", "t/x.txt.bak", "t/txt", "t/assets/z.txt", "t/deep/assets/w.txt", "t/m.md"}) {
         write_file(dir / name, "");
     }
     fs::create_directories(dir / "t/folder.txt");  // a folder is entered, not listed
@@ -53,7 +53,8 @@ TEST(CollectLegacyMeta, ReadsSideFilesAndSkipsWhatItCannotRead) {
     TempDir dir;
     write_file(dir / "topics/A.txt.meta",
                "modified = \"2024-05-01T02:00:00Z\"\nclosed = 2024-06-01T10:00:00+08:00\nscroll_line = 7\n");
-    write_file(dir / "topics/sub/\xE4\xBA\x8B.txt.meta", "last_viewed = 2024-01-01T00:00:00+08:00\nscroll_line = x\n");
+    write_file(dir / "topics/sub/\xE4\xBA\x8B.txt.meta",
+               "last_viewed = 2024-01-01T00:00:00+08:00\nscroll_line = x\n");
     write_file(dir / "topics/bad.txt.meta", "scroll_line = 1\n\xFF\xFE");
     write_file(dir / "topics/assets/img.txt.meta", "scroll_line = 1\n");
     write_file(dir / "topics/other.txt.META", "scroll_line = 1\n");
@@ -61,7 +62,8 @@ TEST(CollectLegacyMeta, ReadsSideFilesAndSkipsWhatItCannotRead) {
     write_file(dir / "topics/empty.meta", "");
     std::vector<meta::LegacyMeta> found;
     meta::collect_legacy_meta(dir / "topics", found);
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.side_file < b.side_file; });
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.side_file < b.side_file; });
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].side_file, dir / "topics/A.txt.meta");
     EXPECT_EQ(found[0].entry, (meta::MetaEntry{7, at(1'714'528'800), at(1'717'207'200), std::nullopt}));
@@ -91,12 +93,12 @@ TEST_F(LegacyClosed, RenamesAtEveryDepthAndMovesTheKeys) {
     write_file(dir / ("topics/V/" + legacy + "/D.txt"), "");
     write_file(dir / "topics/V/Closed/E.txt", "");
     ASSERT_TRUE(meta::meta_update(store, [&](meta::MetaEntries& e) {
-        e["topics/" + legacy + "/2024/Q1/A.txt"].scroll_line = 1;
-        e["topics/" + legacy + "/2024/Q1/A/" + legacy + "/B.txt"].scroll_line = 2;
-        e["topics/W/" + legacy + "/C.txt"].scroll_line = 3;
-        e["topics/V/" + legacy + "/D.txt"].scroll_line = 4;
-        return true;
-    }).ok());
+                    e["topics/" + legacy + "/2024/Q1/A.txt"].scroll_line = 1;
+                    e["topics/" + legacy + "/2024/Q1/A/" + legacy + "/B.txt"].scroll_line = 2;
+                    e["topics/W/" + legacy + "/C.txt"].scroll_line = 3;
+                    e["topics/V/" + legacy + "/D.txt"].scroll_line = 4;
+                    return true;
+                }).ok());
 
     EXPECT_EQ(meta::rename_legacy_closed(store, dir / "topics"), 3u);
     for (const char* now : {"topics/Closed/2024/Q1/A.txt", "topics/Closed/2024/Q1/A/Closed/B.txt",

@@ -225,6 +225,10 @@ TEST_F(TopicOps, MoveRefusals) {
     EXPECT_EQ(read("topics/B.txt"), "top B");
     EXPECT_EQ(read("topics/Y/B.txt"), "other B");
     EXPECT_EQ(read("topics/X/Closed/2023/Q1/A.txt"), "closed A");
+    // The root of the tree is no topic whose files could move.
+    EXPECT_FALSE(storage::move_topic_files(storage_, {}, path("topics"), path("topics/X")).ok());
+    EXPECT_FALSE(storage::set_topic_closed(storage_, {}, path("topics"), path("topics/X"), true).ok());
+    EXPECT_TRUE(exists("topics/A.txt"));
 }
 
 TEST_F(TopicOps, AClosedTopicMovesIntoTheQuarterOfItsClosingTime) {

@@ -20,8 +20,8 @@ base::Status move_unreadable_aside(const fs::path& meta_path) {
     const fs::path folder = meta_path.parent_path();
     std::error_code last;
     for (unsigned n = 1; n <= 10000; ++n) {
-        const fs::path aside =
-            folder / (n == 1 ? std::string("meta.unreadable.txt") : "meta.unreadable-" + std::to_string(n) + ".txt");
+        const fs::path aside = folder / (n == 1 ? std::string("meta.unreadable.txt")
+                                                : "meta.unreadable-" + std::to_string(n) + ".txt");
         if (os::entry_exists(aside)) continue;
         last = os::rename_no_replace(meta_path, aside);
         if (!last) return {};
@@ -89,7 +89,9 @@ base::Status meta_update(const Storage& storage, const std::function<bool(MetaEn
     return write_meta(storage);
 }
 
-std::optional<MetaEntry> meta_get(const Storage& storage, std::string_view key) { return lookup(storage, key); }
+std::optional<MetaEntry> meta_get(const Storage& storage, std::string_view key) {
+    return lookup(storage, key);
+}
 
 std::optional<MetaEntry> doc_meta(const Storage& storage, const fs::path& file) {
     auto entry = lookup(storage, meta_key(storage.root, file));
@@ -126,8 +128,8 @@ base::Status meta_put(const Storage& storage, const fs::path& file, std::optiona
     });
 }
 
-base::Status memo_meta_put(const Storage& storage, const fs::path& file, std::optional<std::uint32_t> scroll_line,
-                           std::optional<DateTime> last_viewed) {
+base::Status memo_meta_put(const Storage& storage, const fs::path& file,
+                           std::optional<std::uint32_t> scroll_line, std::optional<DateTime> last_viewed) {
     const std::string key = meta_key(storage.root, file);
     return meta_update(storage, [&](MetaEntries& entries) {
         MetaEntry& entry = entries[key];

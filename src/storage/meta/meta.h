@@ -42,8 +42,8 @@ struct MemoMeta {
 // Sets scroll_line, modified and closed (each to the value given, set or
 // unset); last_viewed stays.
 [[nodiscard]] base::Status meta_put(const Storage& storage, const std::filesystem::path& file,
-                                    std::optional<std::uint32_t> scroll_line, std::optional<DateTime> modified,
-                                    std::optional<DateTime> closed);
+                                    std::optional<std::uint32_t> scroll_line,
+                                    std::optional<DateTime> modified, std::optional<DateTime> closed);
 // Sets scroll_line and last_viewed; modified and closed stay.
 [[nodiscard]] base::Status memo_meta_put(const Storage& storage, const std::filesystem::path& file,
                                          std::optional<std::uint32_t> scroll_line,
@@ -63,7 +63,8 @@ void meta_rekey_moved_topic(const Storage& storage, const std::filesystem::path&
 // Several changes and one write: `change` runs under the lock on loaded
 // entries and tells whether it changed anything; nothing changed, nothing
 // written. Gives the write's status.
-[[nodiscard]] base::Status meta_update(const Storage& storage, const std::function<bool(MetaEntries&)>& change);
+[[nodiscard]] base::Status meta_update(const Storage& storage,
+                                       const std::function<bool(MetaEntries&)>& change);
 // Builds the text and writes it (the protocol after the change).
 [[nodiscard]] base::Status write_meta(const Storage& storage);
 

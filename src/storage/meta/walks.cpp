@@ -53,7 +53,8 @@ void collect_legacy_meta(const fs::path& folder, std::vector<LegacyMeta>& out) {
         // The side files found here are deleted afterwards, so the walk
         // never goes through a link or junction.
         if (entry.is_folder) {
-            if (!entry.is_reparse_point && entry.name != L"assets") collect_legacy_meta(folder / entry.name, out);
+            if (!entry.is_reparse_point && entry.name != L"assets")
+                collect_legacy_meta(folder / entry.name, out);
             continue;
         }
         if (!ends_with(entry.name, L".meta")) continue;
@@ -95,7 +96,8 @@ std::uint64_t rename_legacy_closed(const Storage& storage, const fs::path& folde
     std::vector<os::DirEntry> entries;
     if (!os::list_folder(folder, entries)) return count;
     for (const os::DirEntry& entry : entries) {
-        if (entry.is_folder && !entry.is_reparse_point) count += rename_legacy_closed(storage, folder / entry.name);
+        if (entry.is_folder && !entry.is_reparse_point)
+            count += rename_legacy_closed(storage, folder / entry.name);
     }
     return count;
 }

@@ -232,6 +232,7 @@ base::Status reopen_topic(const Storage& topics, const TopicPath& path) {
 
 base::Status set_topic_closed(const Storage& topics, const TopicPath& path, const fs::path& from,
                               const fs::path& to, bool closing) {
+    if (path.empty()) return err_topic_missing(path);
     if (auto moved = move_topic_files(topics, path, from, to); !moved) return moved;
     const fs::path file = topic_file(to, path.back());
     const meta::MetaEntry entry = meta::doc_meta(topics, file).value_or(meta::MetaEntry{});
@@ -246,6 +247,7 @@ base::Status set_topic_closed(const Storage& topics, const TopicPath& path, cons
 
 base::Status move_topic_files(const Storage& topics, const TopicPath& path, const fs::path& from,
                               const fs::path& to) {
+    if (path.empty()) return err_topic_missing(path);
     const std::string& name = path.back();
     const fs::path old_file = topic_file(from, name);
     const fs::path new_file = topic_file(to, name);
