@@ -16,6 +16,7 @@
 #include "editor/images/image_cache.h"
 #include "editor/layout/layout_lines.h"
 #include "editor/undo.h"
+#include "i18n/texts.h"
 #include "platform/clipboard/text.h"
 #include "platform/dialog/boxes.h"
 #include "platform/window.h"
@@ -454,12 +455,29 @@ TEST_F(MainWindow, MinimumTrackSizeFollowsTheFontDpi) {
     EXPECT_EQ(info.ptMinTrackSize.y, std::max(360, std::min(sh - 80, 960)));
 }
 
+// A message box of this thread; other test programs show boxes of the same
+// class on the same desktop at the same time.
+HWND own_message_box() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM out) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(w, name, 63);
+            if (std::wstring(name) != platform::dialog::kMessageBoxClass) return TRUE;
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // Closes the error box from inside its modal loop and records its text.
 std::string g_box_text;
 void close_box_soon(HWND owner) {
     g_box_text.clear();
     SetTimer(owner, 77, 20, [](HWND w, UINT, UINT_PTR id, DWORD) {
-        HWND box = FindWindowW(platform::dialog::kMessageBoxClass, nullptr);
+        HWND box = own_message_box();
         if (box == nullptr) return;
         KillTimer(w, id);
         wchar_t buffer[512] = {};
@@ -575,12 +593,12 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     state_->error_box_open = true;
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
     EXPECT_FALSE(state_->pending_error.has_value());
-    EXPECT_EQ(FindWindowW(platform::dialog::kMessageBoxClass, nullptr), nullptr);
+    EXPECT_EQ(own_message_box(), nullptr);
     state_->error_box_open = false;
 
     close_box_soon(window_);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
-    EXPECT_EQ(g_box_text.rfind("Failed to save", 0), 0u) << g_box_text;
+    EXPECT_EQ(g_box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u) << g_box_text;
     EXPECT_FALSE(state_->pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
     EXPECT_TRUE(state_->autosave_timer_on);  // the next tick tries again
@@ -596,7 +614,7 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     type(u'b');
     g_now += std::chrono::seconds(3);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
-    EXPECT_EQ(g_box_text.rfind("Failed to save", 0), 0u) << g_box_text;
+    EXPECT_EQ(g_box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u) << g_box_text;
     KillTimer(window_, 77);
 }
 

@@ -1,4 +1,6 @@
 velloran_test_case(ui_window ${exe})
+# Its error boxes must not meet the boxes the GUI tests look for by title.
+set_tests_properties(ui_window PROPERTIES RESOURCE_LOCK x_display)
 
 # The real program's main window, driven from Linux with xdotool.
 if(TARGET velloran)
