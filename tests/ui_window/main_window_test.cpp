@@ -329,6 +329,32 @@ TEST_F(MainWindow, GutterFitsTheNumberOfLines) {
     EXPECT_EQ(p.view_w, 500);
     EXPECT_EQ(p.view_h, 400);
     EXPECT_EQ(p.line_height, state_->fonts.line_height);
+
+    // Long texts are counted in blocks: line ends on every byte, and line
+    // ends among multibyte text of every length, on both sides of a width change.
+    const auto lines_of_text = [](std::size_t line_ends) {
+        std::string text;
+        for (std::size_t i = 0; i < line_ends; ++i) {
+            for (std::size_t k = 0; k < i % 37; ++k) text += k % 3 ? "字" : "a";
+            text += '\n';
+        }
+        return text + "end";
+    };
+    const struct {
+        std::string text;
+        const char* widest;
+    } cases[] = {
+        {std::string(9998, '\n'), "8888"},  // 9,999 lines
+        {std::string(9999, '\n'), "88888"},
+        {lines_of_text(998), "888"},  // 999 lines
+        {lines_of_text(999), "8888"},
+    };
+    for (const auto& c : cases) {
+        editor().text = c.text;
+        EXPECT_EQ(ui::text_layout_params(*state_, r, 8).gutter,
+                  state_->measurer.text_width(state_->fonts.small_normal, c.widest) + 12)
+            << c.widest;
+    }
     state_->settings.line_numbers = false;
     EXPECT_EQ(ui::text_layout_params(*state_, r, 8).gutter, 0);
 }

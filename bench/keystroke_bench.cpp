@@ -1,0 +1,253 @@
+// From a typed character to the end of its repaint in the real main window,
+// on a 5 MB note: WM_CHAR sent to the window procedure, then UpdateWindow,
+// which runs WM_PAINT at once. The state is built the way the program's
+// entry builds it, on a storage and an application-data folder of its own.
+// Target: under 4 ms.
+// Run: build/wine/wine-run.sh build/bench/keystroke_bench.exe [keys per run]
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/current_doc.h"
+#include "app/nav.h"
+#include "app/startup.h"
+#include "base/utf8.h"
+#include "history/snapshot_log.h"
+#include "i18n/texts.h"
+#include "platform/dialog/boxes.h"
+#include "platform/window.h"
+#include "storage/app_folders.h"
+#include "storage/memos.h"
+#include "storage/settings.h"
+#include "storage/tidy/tidy.h"
+#include "ui/main_window.h"
+
+namespace fs = std::filesystem;
+using BenchClock = std::chrono::steady_clock;
+
+namespace {
+
+// Keystrokes 150 ms apart, as in steady typing: a new undo step (a copy of
+// the whole text) about every seventh one.
+editor::Clock::time_point fake_now{std::chrono::hours(1)};
+editor::Clock::time_point read_fake_clock() { return fake_now; }
+
+// Mixed English and Chinese paragraphs with headings, emphasis, fenced code
+// and an image line now and then, as the editor's own benchmark uses.
+std::string make_note(std::size_t bytes) {
+    const char* paragraphs[] = {
+        "Met with the team about the **quarterly plan**; the *draft* goes out on Friday and needs a review.",
+        "今天整理了项目的进度，**重点**是下周的发布计划，还有几个*小问题*需要跟进。",
+        "A longer paragraph that keeps going for a while, the way notes do when one writes down everything "
+        "that came up in a meeting, with a 中文 word here and there and an emoji 😀 at the end.",
+        "- [ ] buy milk\t- [x] call the bank",
+        "",
+    };
+    std::string text;
+    text.reserve(bytes + 512);
+    for (std::size_t i = 0; text.size() < bytes; ++i) {
+        if (i % 97 == 0) text += "## 第 " + std::to_string(i) + " 节 Section\n";
+        if (i % 211 == 5) text += "```\nint main() { return 0; }\n```\n";
+        if (i % 401 == 7) text += "![](images/missing-" + std::to_string(i) + ".png){320,200}\n";
+        text += paragraphs[i % 5];
+        text += i % 3 == 0 ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+double ms(BenchClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Figures {
+    double median = 0;
+    double p90 = 0;
+    double slowest = 0;
+};
+
+Figures figures(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v[v.size() * 9 / 10], v.back()};
+}
+
+// What the message loop would do between two keys, except timers: the
+// caret blink and the autosave are not what is measured here.
+void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_TIMER) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void repaint_now(HWND window) {
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+}
+
+// The caret in the middle of the note, scrolled into view and painted.
+void caret_to_middle(app::AppState& state) {
+    editor::EditorState& e = state.editor;
+    e.cursor = e.anchor = e.lines[e.lines.size() / 2].start_char + 3;
+    e.scroll_to_char = e.cursor;
+    e.relayout = true;
+    repaint_now(state.hwnd);
+    pump();
+}
+
+bool typing(app::AppState& state, bool wrap, int keys) {
+    HWND window = state.hwnd;
+    state.settings.wrap = wrap;
+    caret_to_middle(state);
+    const std::size_t before = state.editor.text.size();
+
+    std::vector<double> total, on_char, on_paint, repaint_only;
+    for (int i = 0; i < keys; ++i) {
+        fake_now += std::chrono::milliseconds(150);
+        const wchar_t unit = i % 2 ? L'字' : L'a';
+        const auto start = BenchClock::now();
+        SendMessageW(window, WM_CHAR, unit, 1);
+        const auto typed = BenchClock::now();
+        UpdateWindow(window);
+        const auto painted = BenchClock::now();
+        total.push_back(ms(painted - start));
+        on_char.push_back(ms(typed - start));
+        on_paint.push_back(ms(painted - typed));
+        pump();
+    }
+    // The same repaint with nothing typed: what the paint alone costs.
+    for (int i = 0; i < keys / 4; ++i) {
+        const auto start = BenchClock::now();
+        repaint_now(window);
+        repaint_only.push_back(ms(BenchClock::now() - start));
+        pump();
+    }
+
+    // Every key must have reached the text, or the figures are of nothing.
+    const std::size_t grown = state.editor.text.size() - before;
+    const auto half = static_cast<std::size_t>(keys / 2);
+    const std::size_t expected = (static_cast<std::size_t>(keys) - half) * 1 + half * 3;  // "a", then "字"
+
+    if (grown != expected) {
+        std::fprintf(stderr, "the text grew by %zu bytes, not %zu: the keys did not all arrive\n", grown,
+                     expected);
+        return false;
+    }
+    const Figures t = figures(total);
+    const Figures c = figures(on_char);
+    const Figures p = figures(on_paint);
+    const Figures r = figures(repaint_only);
+    std::printf(
+        "wrap %-3s  key to end of repaint: median %.3f ms, 90th percentile %.3f ms, slowest %.3f ms (%d "
+        "keys)\n",
+        wrap ? "on" : "off", t.median, t.p90, t.slowest, keys);
+    std::printf("          of which WM_CHAR %.3f / %.3f ms, WM_PAINT %.3f / %.3f ms (median / 90th)\n",
+                c.median, c.p90, p.median, p.p90);
+    std::printf("          a repaint with nothing typed: median %.3f ms, 90th percentile %.3f ms\n", r.median,
+                r.p90);
+    std::printf("          %zu visual lines\n", state.editor.lines.size());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int keys = argc > 1 ? std::max(10, std::atoi(argv[1])) : 400;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("velloran-keystroke-bench-" + std::to_string(BenchClock::now().time_since_epoch().count()));
+    const fs::path home = root / L"notes";
+    const fs::path appdata = root / L"appdata";
+    std::error_code ec;
+    fs::create_directories(home / L"memos", ec);
+    fs::create_directories(appdata, ec);
+    SetEnvironmentVariableW(L"VELLORAN_HOME", home.c_str());
+    SetEnvironmentVariableW(L"VELLORAN_APPDATA", appdata.c_str());
+    const std::string note = make_note(5u << 20);
+    std::ofstream(storage::memo_path(home, "big"), std::ios::binary) << note;
+
+    // As the program's entry does, up to the message loop.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    INITCOMMONCONTROLSEX controls{8, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    (void)platform::dialog::register_box_classes(nullptr);
+    (void)platform::register_window_class(L"VelloranMain", &ui::main_window_proc, nullptr);
+    const app::WindowPlacement place = app::main_window_placement(
+        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), std::max<UINT>(GetDpiForSystem(), 96));
+    HWND window =
+        CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, place.x, place.y, place.width,
+                        place.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) {
+        std::fprintf(stderr, "CreateWindowExW failed: %lu\n", GetLastError());
+        return 1;
+    }
+
+    storage::LoadedSettings loaded = storage::load_settings();
+    i18n::set_ui_language(loaded.settings.language);
+    history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
+    auto opened = storage::open_storage(loaded.settings.storage_dir);
+    if (!opened) {
+        std::fprintf(stderr, "cannot open the storage folder: %s\n", opened.error().text().c_str());
+        return 1;
+    }
+    (void)storage::tidy_storage(*opened);
+
+    auto* state = new app::AppState();  // alive until the process ends, as in the program
+    state->hwnd = window;
+    state->editor.last_modified = editor::Clock::now();
+    state->settings = std::move(loaded.settings);
+    state->storage = *opened;
+    state->diary_store = *opened;
+    state->topics_store = *opened;
+    state->memos_store = *opened;
+    state->history = std::move(history);
+    state->fonts = editor::build_font_set(platform::window_dpi(window), state->settings.font_size,
+                                          state->settings.font_family);
+    app::load_nav(*state);
+    app::open_start_document(*state);
+    app::open_document(*state, storage::DocId::memo("big"));
+    if (!state->open_doc || state->open_doc->id != storage::DocId::memo("big") ||
+        state->editor.text.size() < note.size() - 16) {
+        std::fprintf(stderr, "the 5 MB memo did not open: %s\n", state->pending_error.value_or("").c_str());
+        return 1;
+    }
+    state->pending_error.reset();  // a box would wait for a click
+
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+    state->editor_focused = true;
+    SetFocus(window);
+    pump();
+    state->editor.clock = &read_fake_clock;
+    // Typing needs the editor focused; under a display without a window
+    // manager focus can stay elsewhere, which would type nothing.
+    state->editor_focused = true;
+
+    RECT client{};
+    GetClientRect(window, &client);
+    std::printf("5 MB memo: %zu bytes; client area %ld x %ld at %u dpi, line numbers %s\n",
+                state->editor.text.size(), client.right - client.left, client.bottom - client.top,
+                state->fonts.dpi, state->settings.line_numbers ? "on" : "off");
+
+    bool ok = true;
+    for (const bool wrap : {false, true}) ok = typing(*state, wrap, keys) && ok;
+
+    DestroyWindow(window);
+    fs::remove_all(root, ec);
+    std::fflush(nullptr);
+    std::_Exit(ok ? 0 : 1);
+}
