@@ -1,0 +1,140 @@
+// The steps of the program's start-up one by one, in the order its entry
+// runs them, on the storage and application-data folders VELLORAN_HOME and
+// VELLORAN_APPDATA name: where the time to the first frame goes.
+// startup_bench.py runs it on its own folder after the timed runs.
+// Run: build/wine/wine-run.sh build/bench/startup_steps_bench.exe
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/current_doc.h"
+#include "app/nav.h"
+#include "app/startup.h"
+#include "history/snapshot_log.h"
+#include "i18n/texts.h"
+#include "platform/dialog/boxes.h"
+#include "platform/window.h"
+#include "storage/app_folders.h"
+#include "storage/meta/meta.h"
+#include "storage/os_files.h"
+#include "storage/settings.h"
+#include "storage/tidy/tidy.h"
+#include "ui/main_window.h"
+
+namespace fs = std::filesystem;
+using BenchClock = std::chrono::steady_clock;
+
+namespace {
+
+BenchClock::time_point last = BenchClock::now();
+
+void step(const char* what) {
+    const auto now = BenchClock::now();
+    std::printf("step %-50s %9.1f ms\n", what, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+}
+
+// Every folder below `folder` listed once, as a walk of the tree costs.
+void walk(const fs::path& folder, std::size_t& folders, std::size_t& entries) {
+    std::vector<storage::os::DirEntry> listed;
+    if (!storage::os::list_folder(folder, listed)) return;
+    ++folders;
+    entries += listed.size();
+    for (const auto& e : listed) {
+        if (e.is_folder && !e.is_reparse_point) walk(folder / e.name, folders, entries);
+    }
+}
+
+}  // namespace
+
+int main() {
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    INITCOMMONCONTROLSEX controls{8, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    step("common controls and COM");
+    (void)platform::dialog::register_box_classes(nullptr);
+    (void)platform::register_window_class(L"VelloranMain", &ui::main_window_proc, nullptr);
+    const app::WindowPlacement place = app::main_window_placement(
+        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), std::max<UINT>(GetDpiForSystem(), 96));
+    HWND window =
+        CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, place.x, place.y, place.width,
+                        place.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) {
+        std::fprintf(stderr, "CreateWindowExW failed: %lu\n", GetLastError());
+        return 1;
+    }
+    step("window classes and CreateWindowExW");
+
+    storage::LoadedSettings loaded = storage::load_settings();
+    i18n::set_ui_language(loaded.settings.language);
+    history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
+    step("settings and the snapshot index");
+    auto opened = storage::open_storage(loaded.settings.storage_dir);
+    if (!opened) {
+        std::fprintf(stderr, "cannot open the storage folder: %s\n", opened.error().text().c_str());
+        return 1;
+    }
+    step("open_storage");
+
+    // The tidy pass, first in its parts, then whole as the program runs it.
+    const fs::path root = opened->root;
+    std::vector<storage::meta::LegacyMeta> found;
+    for (const wchar_t* section : {L"diary", L"topics", L"memos"}) {
+        storage::meta::collect_legacy_meta(root / section, found);
+    }
+    step("  tidy: legacy metadata walk (every section)");
+    (void)storage::meta::rename_legacy_closed(*opened, root / L"topics");
+    step("  tidy: legacy closed folders walk (topics)");
+    const fs::path diary = root / L"diary";
+    std::uint64_t moved = storage::tidy_diary_folder(*opened, diary, diary);
+    for (const fs::path& year : storage::year_dirs(diary))
+        moved += storage::tidy_diary_folder(*opened, year, diary);
+    step("  tidy: diary days outside their month");
+    moved += storage::tidy_closed_topics(*opened, root / L"topics" / L"Closed");
+    step("  tidy: closed topics not filed by quarter");
+    std::size_t folders = 0;
+    std::size_t entries = 0;
+    walk(root, folders, entries);
+    step("  for comparison: one bare listing of every folder");
+    const storage::TidyCounts counts = storage::tidy_storage(*opened);
+    step("tidy_storage, as the program runs it");
+
+    auto* state = new app::AppState();  // alive until the process ends, as in the program
+    state->hwnd = window;
+    state->editor.last_modified = editor::Clock::now();
+    state->settings = std::move(loaded.settings);
+    state->storage = *opened;
+    state->diary_store = *opened;
+    state->topics_store = *opened;
+    state->memos_store = *opened;
+    state->history = std::move(history);
+    state->fonts = editor::build_font_set(platform::window_dpi(window), state->settings.font_size,
+                                          state->settings.font_family);
+    step("state and font set");
+    app::load_nav(*state);
+    step("load_nav");
+    app::open_start_document(*state);
+    step("open_start_document");
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    step("ShowWindow");
+    UpdateWindow(window);
+    step("UpdateWindow (the first paint)");
+
+    std::printf("folders %zu, entries %zu; moved by the parts %llu, tidied by the pass: %s\n", folders,
+                entries, static_cast<unsigned long long>(moved),
+                storage::tidied_anything(counts) ? "yes" : "nothing");
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
