@@ -72,6 +72,22 @@ struct AppState {
     std::optional<base::datetime::DateTime> last_saved;
     BackBuffer back_buffer;
     bool changed_outside = false;
+    // Modeless tools, null while closed.
+    HWND find_bar = nullptr;
+    HWND settings_window = nullptr;
+    HWND search_all_window = nullptr;
+    // Scrollbar tracks and thumbs as last painted; all zero when absent.
+    RECT v_track{};
+    RECT h_track{};
+    RECT v_thumb{};
+    RECT h_thumb{};
+    // The save made by closing the window failed: the next close closes without saving.
+    bool close_save_failed = false;
+    // A pending-error box is open; later errors wait until it is closed.
+    bool error_box_open = false;
+    // The edit time of the text whose failed save was last shown: the
+    // autosave retries it silently until the text changes again.
+    std::optional<editor::Clock::time_point> save_failure_shown_for;
 };
 
 // The state attached to the main window, null before `main` attaches it.

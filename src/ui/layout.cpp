@@ -33,7 +33,9 @@ LayoutMetrics layout_metrics(std::uint32_t dpi, std::int32_t line_height, std::i
 
 Rect header_band(const LayoutMetrics& m, const Rect& c) { return {0, 0, c.right, c.top + m.header_h}; }
 
-Rect status_band(const LayoutMetrics& m, const Rect& c) { return {0, c.bottom - m.status_h, c.right, c.bottom}; }
+Rect status_band(const LayoutMetrics& m, const Rect& c) {
+    return {0, c.bottom - m.status_h, c.right, c.bottom};
+}
 
 Rect panel_band(const LayoutMetrics& m, const Rect& c) {
     return {0, c.top + m.header_h, m.panel_w, c.bottom - m.status_h};

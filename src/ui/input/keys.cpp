@@ -1,0 +1,235 @@
+#include "ui/input/keys.h"
+
+#include <string>
+
+#include "app/current_doc.h"
+#include "base/datetime.h"
+#include "base/utf8.h"
+#include "editor/format_ops.h"
+#include "editor/insert_ops.h"
+#include "editor/layout/layout_lines.h"
+#include "editor/line_ops.h"
+#include "editor/undo.h"
+#include "platform/clipboard/text.h"
+#include "platform/dialog/kit.h"
+#include "ui/input/typed_char.h"
+#include "ui/main_window.h"
+#include "ui/text_area.h"
+
+namespace ui::input {
+
+namespace {
+
+void repaint(const app::AppState& state) { InvalidateRect(state.hwnd, nullptr, FALSE); }
+
+void close_find_bar_on_escape(app::AppState& state) {
+    if (state.find_bar == nullptr || !IsWindow(state.find_bar)) return;
+    const HWND bar = state.find_bar;
+    state.find_bar = nullptr;
+    state.editor.matches.clear();
+    state.editor.current_match = 0;
+    state.editor.find_open = false;
+    platform::dialog::close_child_window(bar, state.hwnd);
+    SetFocus(state.hwnd);
+    state.editor_focused = true;
+    repaint(state);
+    state.needs_invalidate = true;
+}
+
+void copy_selection(const app::AppState& state) {
+    if (!editor::has_selection(state.editor)) return;
+    (void)platform::clipboard::set_clipboard_text(state.hwnd, editor::selected_text(state.editor));
+}
+
+void run_command(app::AppState& state, KeyCommand command, bool shift) {
+    editor::EditorState& e = state.editor;
+    switch (command) {
+        case KeyCommand::DeleteBackward:
+            editor::delete_backward(e);
+            break;
+        case KeyCommand::DeleteForward:
+            editor::delete_forward(e);
+            break;
+        case KeyCommand::Tab:
+            if (editor::has_selection(e)) {
+                editor::indent_lines(e, false);
+            } else {
+                editor::insert_tab(e, false);
+            }
+            break;
+        case KeyCommand::Outdent:
+            if (editor::has_selection(e)) editor::indent_lines(e, true);
+            break;
+        case KeyCommand::Newline:
+            if (!e.ime_composing) editor::insert_newline(e, shift, state.settings.enter_prefix);
+            break;
+        case KeyCommand::PageUp:
+            editor::page_move(e, true, shift);
+            break;
+        case KeyCommand::PageDown:
+            editor::page_move(e, false, shift);
+            break;
+        case KeyCommand::LineEnd:
+            editor::move_home_end(e, true, shift);
+            break;
+        case KeyCommand::LineStart:
+            editor::move_home_end(e, false, shift);
+            break;
+        case KeyCommand::Left:
+            editor::move_horizontal(e, false, shift);
+            break;
+        case KeyCommand::Right:
+            editor::move_horizontal(e, true, shift);
+            break;
+        case KeyCommand::Up:
+            editor::move_vertical(e, true, shift);
+            break;
+        case KeyCommand::Down:
+            editor::move_vertical(e, false, shift);
+            break;
+        case KeyCommand::DeleteWordBackward:
+            editor::delete_word(e, false);
+            break;
+        case KeyCommand::DeleteWordForward:
+            editor::delete_word(e, true);
+            break;
+        case KeyCommand::TimeDivider:
+            editor::insert_time_divider(e, base::datetime::now_local());
+            break;
+        case KeyCommand::TextEnd:
+            editor::move_to_text_edge(e, true, shift);
+            break;
+        case KeyCommand::TextStart:
+            editor::move_to_text_edge(e, false, shift);
+            break;
+        case KeyCommand::WordLeft:
+            editor::move_word(e, false, shift);
+            break;
+        case KeyCommand::WordRight:
+            editor::move_word(e, true, shift);
+            break;
+        case KeyCommand::MoveLineUp:
+            editor::move_line(e, true);
+            break;
+        case KeyCommand::MoveLineDown:
+            editor::move_line(e, false);
+            break;
+        case KeyCommand::SelectAll:
+            e.cursor = 0;
+            e.anchor = editor::char_count(e);
+            break;
+        case KeyCommand::Bold:
+            editor::toggle_marker(e, "**");
+            break;
+        case KeyCommand::Italic:
+            editor::toggle_marker(e, "*");
+            break;
+        case KeyCommand::Copy:
+            copy_selection(state);
+            break;
+        case KeyCommand::DuplicateLine:
+            editor::duplicate_line(e);
+            break;
+        case KeyCommand::Save:
+            app::save_document(state);
+            show_pending_error(state);
+            break;
+        case KeyCommand::Paste:
+            // Without text on the clipboard an image paste would follow; there is none yet.
+            if (const auto text = platform::clipboard::get_clipboard_text(state.hwnd))
+                editor::insert_text(e, *text);
+            break;
+        case KeyCommand::Cut:
+            if (editor::has_selection(e)) {
+                copy_selection(state);
+                editor::replace_selection(e, "", true);
+            } else {
+                editor::delete_line(e);
+            }
+            break;
+        case KeyCommand::Redo:
+            editor::redo(e);
+            break;
+        case KeyCommand::Undo:
+            editor::undo(e);
+            break;
+        case KeyCommand::FindBar:
+        case KeyCommand::ReplaceBar:
+        case KeyCommand::SearchAll:
+        case KeyCommand::Escape:
+        case KeyCommand::None:
+            break;
+    }
+}
+
+void common_tail(app::AppState& state) {
+    editor::EditorState& e = state.editor;
+    e.relayout = true;
+    relayout_editor(state);
+    if (const auto i = editor::visual_line_at(e.lines, e.cursor); i && e.lines[*i].image) {
+        e.cursor = e.anchor = *i + 1 < e.lines.size() ? e.lines[*i + 1].start_char : e.lines[*i].end_char;
+    }
+    editor::scroll_caret_into_view(e);
+    state.needs_invalidate = true;
+    state.caret_on = true;
+    update_timers(state);
+}
+
+void finish(app::AppState& state) {
+    if (!state.needs_invalidate) return;
+    repaint(state);
+    state.needs_invalidate = false;
+}
+
+}  // namespace
+
+KeyMods current_mods() {
+    return {GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_MENU) < 0};
+}
+
+void handle_key(app::AppState& state, std::uint16_t key, KeyMods mods) {
+    if (state.editor_focused) {
+        relayout_editor(state);
+        const KeyRoute route = route_key(key, mods);
+        if (route.command == KeyCommand::Escape) {
+            close_find_bar_on_escape(state);
+        } else {
+            run_command(state, route.command, mods.shift);
+            if (route.common_tail) common_tail(state);
+        }
+    }
+    finish(state);
+}
+
+void handle_char(app::AppState& state, std::uint16_t unit, KeyMods mods) {
+    if (state.editor_focused && !typing_blocked(mods)) {
+        relayout_editor(state);
+        if (const auto c = take_char_unit(state.pending_surrogate, unit)) {
+            editor::insert_text(state.editor, base::utf8::encode(*c));
+            state.editor.relayout = true;
+            relayout_editor(state);
+            editor::leave_image_line(state.editor);
+            state.needs_invalidate = true;
+            state.caret_on = true;
+            update_timers(state);
+        }
+    }
+    repaint(state);
+    state.needs_invalidate = false;
+}
+
+LRESULT on_key_down(HWND window, WPARAM wparam) {
+    app::AppState* state = app::app_state(window);
+    if (state == nullptr) return 0;
+    handle_key(*state, static_cast<std::uint16_t>(wparam & 0xFFFF), current_mods());
+    return 0;
+}
+
+LRESULT on_char(HWND window, WPARAM wparam) {
+    app::AppState* state = app::app_state(window);
+    if (state == nullptr) return 0;
+    handle_char(*state, static_cast<std::uint16_t>(wparam & 0xFFFF), current_mods());
+    return 0;
+}
+
+}  // namespace ui::input

@@ -1,0 +1,22 @@
+#pragma once
+// The main window's procedure (class "VelloranMain") and the operations the
+// rest of the program calls on it.
+
+#include <windows.h>
+
+#include "app/app_state.h"
+
+namespace ui {
+
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Starts or stops timer 1 (autosave, drag scrolling) and timer 2 (caret blink).
+void update_timers(app::AppState& state);
+// Shows the pending error once in a message box and clears it.
+void show_pending_error(app::AppState& state);
+
+// Timer ids of the main window.
+inline constexpr UINT_PTR kAutosaveTimer = 1;
+inline constexpr UINT_PTR kCaretTimer = 2;
+
+}  // namespace ui

@@ -1,0 +1,139 @@
+#include "ui/text_area.h"
+
+#include <algorithm>
+#include <string>
+
+#include "editor/layout/layout_lines_gdi.h"
+#include "editor/layout/point_search.h"
+#include "editor/line_ops.h"
+#include "ui/window_rules.h"
+
+namespace ui {
+
+namespace {
+
+std::int32_t image_gap(std::int32_t line_height) { return line_height / 2 >= 5 ? line_height / 2 : 4; }
+
+std::int32_t decimal_digits(std::uint64_t n) {
+    std::int32_t digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+LayoutMetrics layout_metrics(const app::AppState& state) {
+    return layout_metrics(state.fonts.dpi, state.fonts.line_height, state.fonts.small_line_height,
+                          state.panel_width);
+}
+
+Rect client_rect(HWND window) {
+    RECT r{};
+    if (window == nullptr || !GetClientRect(window, &r)) return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+RECT to_rect(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+editor::TextLayoutParams text_layout_params(app::AppState& state, const Rect& rect, std::int32_t padding) {
+    editor::TextLayoutParams p;
+    p.view_w = rect.right - rect.left;
+    p.view_h = rect.bottom - rect.top;
+    p.padding = padding;
+    if (state.settings.line_numbers) {
+        const auto lines =
+            static_cast<std::uint64_t>(std::count(state.editor.text.begin(), state.editor.text.end(), '\n')) +
+            1;
+        const std::int32_t k = std::max(2, decimal_digits(lines));
+        const std::int32_t eights = state.measurer.text_width(state.fonts.small_normal, std::string(k, '8'));
+        p.gutter = eights + padding * 3 / 2;
+    }
+    p.line_height = state.fonts.line_height;
+    p.right_margin = 0;
+    p.scale = static_cast<float>(state.fonts.dpi) / 96.0f;
+    p.wrap = state.settings.wrap;
+    return p;
+}
+
+void relayout_editor(app::AppState& state) {
+    const Rect client = client_rect(state.hwnd);
+    const LayoutMetrics m = layout_metrics(state);
+    const editor::TextLayoutParams params = text_layout_params(state, text_rect(m, client), m.padding);
+    editor::layout_lines(state.editor, state.measurer, state.fonts, params);
+}
+
+std::uint64_t char_at_point(app::AppState& state, std::int32_t x, std::int32_t y) {
+    relayout_editor(state);
+    const LayoutMetrics m = layout_metrics(state);
+    const Rect c = client_rect(state.hwnd);
+    const editor::EditorState& e = state.editor;
+    const std::int64_t content_y = std::int64_t{y} - (std::int64_t{c.top} + m.header_h) + e.scroll_y;
+    const std::int64_t column_x =
+        std::int64_t{x} - (std::int64_t{m.panel_w} + m.splitter_gap) - e.text_left + e.scroll_x;
+    const auto clamp32 = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return editor::position_at_point(e.lines, clamp32(content_y), clamp32(column_x));
+}
+
+std::optional<ImageHit> image_at_point(const app::AppState& state, std::int32_t x, std::int32_t y) {
+    const LayoutMetrics m = layout_metrics(state);
+    const Rect c = client_rect(state.hwnd);
+    const Rect t = text_rect(m, c);
+    if (x < t.left || x >= t.right || y < t.top || y >= t.bottom) return std::nullopt;
+    const editor::EditorState& e = state.editor;
+    const std::int64_t pad = image_gap(e.laid_line_height);
+    const std::int64_t left = std::int64_t{m.panel_w} + m.splitter_gap + e.text_left - e.scroll_x;
+    for (const editor::VisualLine& line : e.lines) {
+        if (!line.image) continue;
+        const std::int64_t top = std::int64_t{c.top} + m.header_h + line.y + pad - e.scroll_y;
+        const std::int64_t bottom = top + line.image->display_height;
+        const std::int64_t right = left + line.image->display_width;
+        if (left <= x && x < right && top <= y && y < bottom) {
+            const auto s = static_cast<std::int64_t>(std::max(22.0f * m.scale, 14.0f));
+            const auto l = [](std::int64_t v) {
+                return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+            };
+            ImageHit hit;
+            hit.path = line.image->path;
+            hit.alt = line.image->alt;
+            hit.line_pos = line.start_char;
+            hit.image_rect = RECT{l(left), l(top), l(right), l(bottom)};
+            hit.handle_rect = RECT{l(right - s), l(bottom - s), l(right), l(bottom)};
+            return hit;
+        }
+    }
+    return std::nullopt;
+}
+
+void drag_select_to(app::AppState& state, std::int32_t x, std::int32_t y) {
+    if (!state.drag_selecting) return;
+    const LayoutMetrics m = layout_metrics(state);
+    const Rect t = text_rect(m, client_rect(state.hwnd));
+    editor::EditorState& e = state.editor;
+    DragScrollInputs in;
+    in.text = t;
+    in.x = x;
+    in.y = y;
+    in.line_height = m.line_height;
+    in.padding = m.padding;
+    in.scroll_x = e.scroll_x;
+    in.scroll_y = e.scroll_y;
+    in.content_width = e.content_width;
+    in.content_height = e.content_height;
+    in.view_width = e.view_width;
+    in.view_height = e.view_height;
+    const DragScrollStep step = drag_scroll_step(in);
+    e.scroll_x = step.scroll_x;
+    e.scroll_y = step.scroll_y;
+    const std::uint64_t at = std::min(char_at_point(state, step.x, step.y), editor::char_count(e));
+    e.cursor = editor::skip_hidden_markers(e, at);
+    e.sticky_x.reset();
+    e.hit_highlight.reset();
+    if (state.hwnd != nullptr) InvalidateRect(state.hwnd, nullptr, FALSE);
+}
+
+}  // namespace ui

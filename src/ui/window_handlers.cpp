@@ -1,0 +1,216 @@
+#include "ui/window_handlers.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/current_doc.h"
+#include "editor/fonts/font_set.h"
+#include "editor/images/image_cache.h"
+#include "platform/dialog/kit.h"
+#include "platform/window.h"
+#include "storage/tidy/tidy.h"
+#include "ui/main_window.h"
+#include "ui/paint/main_paint.h"
+#include "ui/timer_handlers.h"
+#include "ui/window_rules.h"
+
+namespace ui {
+
+namespace {
+
+void repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }
+
+void close_tools(app::AppState& state) {
+    const HWND bar = state.find_bar;
+    state.find_bar = nullptr;
+    state.editor.matches.clear();
+    state.editor.current_match = 0;
+    state.editor.find_open = false;
+    if (bar != nullptr) platform::dialog::close_child_window(bar, state.hwnd);
+    SetFocus(state.hwnd);
+    state.editor_focused = true;
+    repaint(state.hwnd);
+
+    const HWND search_all = state.search_all_window;
+    if (search_all != nullptr) platform::dialog::close_child_window(search_all, state.hwnd);
+    SetFocus(state.hwnd);
+    state.search_all_window = nullptr;
+    state.editor.hit_highlight.reset();
+    repaint(state.hwnd);
+
+    const HWND settings = state.settings_window;
+    state.settings_window = nullptr;
+    if (settings != nullptr) platform::dialog::close_child_window(settings, state.hwnd);
+    SetFocus(state.hwnd);
+    state.editor_focused = true;
+    repaint(state.hwnd);
+}
+
+bool prepare_back_buffer(app::BackBuffer& buffer, HDC paint_dc, std::int32_t w, std::int32_t h) {
+    if (!buffer.dc) {
+        buffer.dc.reset(CreateCompatibleDC(paint_dc));
+        if (!buffer.dc) return false;
+    }
+    if (buffer.bitmap && buffer.width == w && buffer.height == h) return true;
+    if (buffer.bitmap) {
+        if (buffer.replaced != nullptr) SelectObject(buffer.dc.get(), buffer.replaced);
+        buffer.replaced = nullptr;
+        buffer.bitmap.reset();
+    }
+    buffer.width = 0;
+    buffer.height = 0;
+    buffer.bitmap.reset(CreateCompatibleBitmap(paint_dc, w, h));
+    if (!buffer.bitmap) return false;
+    buffer.replaced = SelectObject(buffer.dc.get(), buffer.bitmap.get());
+    buffer.width = w;
+    buffer.height = h;
+    return true;
+}
+
+}  // namespace
+
+void release_back_buffer(app::BackBuffer& buffer) {
+    if (buffer.dc && buffer.replaced != nullptr) SelectObject(buffer.dc.get(), buffer.replaced);
+    buffer.replaced = nullptr;
+    buffer.bitmap.reset();
+    buffer.dc.reset();
+    buffer.width = 0;
+    buffer.height = 0;
+}
+
+LRESULT on_nc_create(HWND window, WPARAM wparam, LPARAM lparam) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(window, WM_NCCREATE, wparam, lparam);
+}
+
+LRESULT on_destroy(HWND window) {
+    if (app::AppState* state = app::app_state(window)) {
+        if (state->autosave_timer_on) KillTimer(window, kAutosaveTimer);
+        if (state->caret_timer_on) KillTimer(window, kCaretTimer);
+        state->autosave_timer_on = false;
+        state->caret_timer_on = false;
+    }
+    PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT on_size(HWND window) {
+    if (app::AppState* state = app::app_state(window)) {
+        state->editor.relayout = true;
+        repaint(window);
+    }
+    return 0;
+}
+
+LRESULT on_set_focus(HWND window) {
+    if (app::AppState* state = app::app_state(window)) {
+        state->editor_focused = true;
+        state->caret_on = true;
+        repaint(window);
+    }
+    return 0;
+}
+
+LRESULT on_kill_focus(HWND window) {
+    if (app::AppState* state = app::app_state(window)) {
+        state->editor_focused = false;
+        repaint(window);
+    }
+    return 0;
+}
+
+LRESULT on_paint(HWND window) {
+    app::AppState* state = app::app_state(window);
+    {
+        const platform::gdi::PaintDc paint(window);
+        if (state == nullptr) return 0;
+        // Finished decodes repaint this window.
+        if (state->editor.image_cache && state->editor.image_cache->hwnd == nullptr) {
+            state->editor.image_cache->hwnd = window;
+        }
+        RECT client{};
+        GetClientRect(window, &client);
+        const std::int32_t w = client.right - client.left;
+        const std::int32_t h = client.bottom - client.top;
+        if (w > 0 && h > 0 && paint.get() != nullptr &&
+            prepare_back_buffer(state->back_buffer, paint.get(), w, h)) {
+            const HDC memory = state->back_buffer.dc.get();
+            SetBkMode(memory, TRANSPARENT);
+            const paint::PaintContext context{client, memory, &state->fonts, &state->measurer};
+            paint::paint_main_window(*state, context, client);
+            BitBlt(paint.get(), 0, 0, w, h, memory, 0, 0, SRCCOPY);
+        }
+    }
+    update_timers(*state);
+    return 0;
+}
+
+bool save_for_close(app::AppState& state) {
+    if (!state.close_save_failed) {
+        app::save_document(state);
+        if (save_failed(state)) {
+            // The edits are still only in the editor: say so and stay open.
+            state.close_save_failed = true;
+            show_pending_error(state);
+            return false;
+        }
+    }
+    app::remember_scroll_line(state);
+    std::uint64_t removed = 0;
+    storage::remove_empty_diaries(state.diary_store, state.diary_store.root / L"diary", removed);
+    return true;
+}
+
+LRESULT on_close(HWND window) {
+    if (app::AppState* state = app::app_state(window)) {
+        close_tools(*state);
+        if (!save_for_close(*state)) return 0;
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
+LRESULT on_get_min_max_info(HWND window, WPARAM wparam, LPARAM lparam) {
+    const app::AppState* state = app::app_state(window);
+    const float scale = state != nullptr ? static_cast<float>(state->fonts.dpi) / 96.0f : 1.0f;
+    const TrackSize size =
+        minimum_track_size(scale, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+    info->ptMinTrackSize.x = size.width;
+    info->ptMinTrackSize.y = size.height;
+    return DefWindowProcW(window, WM_GETMINMAXINFO, wparam, lparam);
+}
+
+LRESULT on_timer(HWND window, WPARAM wparam) {
+    app::AppState* state = app::app_state(window);
+    if (state == nullptr) return 0;
+    if (wparam == kCaretTimer) {
+        on_caret_blink(*state);
+    } else {
+        on_autosave_tick(*state);
+    }
+    return 0;
+}
+
+LRESULT on_dpi_changed(HWND window, WPARAM wparam, LPARAM lparam) {
+    app::AppState* state = app::app_state(window);
+    if (state == nullptr) return 0;
+    const std::uint32_t dpi =
+        std::max<std::uint32_t>(96, std::min<std::uint32_t>(HIWORD(wparam), platform::window_dpi(window)));
+    if (dpi != state->fonts.dpi) {
+        editor::replace_font_set(
+            state->fonts, editor::build_font_set(dpi, state->settings.font_size, state->settings.font_family),
+            state->measurer);
+        release_back_buffer(state->back_buffer);
+        state->panel_width = 0;
+        state->editor.relayout = true;
+    }
+    const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOACTIVATE | SWP_NOZORDER);
+    repaint(window);
+    return 0;
+}
+
+}  // namespace ui

@@ -1,0 +1,621 @@
+// The main window's key, character, paint and close handling on a real
+// window of the program's class, with the editor's own fonts and layout.
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "base/utf8.h"
+#include "editor/editor_state.h"
+#include "editor/fonts/font_set.h"
+#include "editor/images/image_cache.h"
+#include "editor/layout/layout_lines.h"
+#include "editor/undo.h"
+#include "i18n/texts.h"
+#include "platform/clipboard/text.h"
+#include "platform/dialog/boxes.h"
+#include "platform/window.h"
+#include "storage/meta/meta_store.h"
+#include "support/fixture.h"
+#include "ui/input/keys.h"
+#include "ui/paint/main_paint.h"
+#include "ui/text_area.h"
+#include "ui/window_handlers.h"
+
+namespace {
+
+using ui::input::KeyMods;
+namespace vk = ui::input::vk;
+
+constexpr KeyMods kNone{};
+constexpr KeyMods kShift{false, true, false};
+constexpr KeyMods kCtrl{true, false, false};
+constexpr KeyMods kAltGr{true, false, true};
+constexpr KeyMods kAlt{false, false, true};
+
+// Leaves Wine's windows unmanaged, so that hiding one does not wait for a window manager.
+const bool unmanaged_windows = [] {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\ui_window_tests.exe\\X11 Driver", 0,
+                        nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const wchar_t value[] = L"N";
+    RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
+    RegCloseKey(key);
+    return true;
+}();
+
+// Paints into a memory bitmap the size of the client area.
+class Painted {
+public:
+    Painted(app::AppState& state, std::int32_t w, std::int32_t h) {
+        const platform::gdi::WindowDc screen(nullptr);
+        dc_.reset(CreateCompatibleDC(screen.get()));
+        bitmap_.reset(CreateCompatibleBitmap(screen.get(), w, h));
+        old_ = SelectObject(dc_.get(), bitmap_.get());
+        SetBkMode(dc_.get(), TRANSPARENT);
+        const RECT client{0, 0, w, h};
+        ui::paint::paint_main_window(state, {client, dc_.get(), &state.fonts, &state.measurer}, client);
+    }
+    ~Painted() { SelectObject(dc_.get(), old_); }
+    COLORREF at(int x, int y) const { return GetPixel(dc_.get(), x, y); }
+
+private:
+    platform::gdi::UniqueDc dc_;
+    platform::gdi::UniqueBitmap bitmap_;
+    HGDIOBJ old_ = nullptr;
+};
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::register_window_class(L"VelloranMain", &ui::main_window_proc));
+        ASSERT_TRUE(platform::dialog::register_box_classes(nullptr));
+        window_ = CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(window_, nullptr);
+        state_ = std::make_unique<app::AppState>();
+        state_->hwnd = window_;
+        state_->fonts = editor::build_font_set(96, 11.0f, "");
+        state_->editor_focused = true;
+        state_->settings.line_numbers = false;
+    }
+    void TearDown() override {
+        if (IsWindow(window_)) {
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+            DestroyWindow(window_);
+        }
+        // WM_DESTROY posts the quit message; it must not reach a later test.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    void load(const std::string& text, std::uint64_t caret) {
+        editor::load_text(state_->editor, text);
+        state_->editor.cursor = state_->editor.anchor = caret;
+        state_->editor.relayout = true;
+        paint();
+    }
+    // What the program does before any key arrives: the painter stores the view size.
+    void paint();
+    void key(std::uint16_t k, KeyMods mods = kNone) { ui::input::handle_key(*state_, k, mods); }
+    void type(std::uint16_t unit, KeyMods mods = kNone) { ui::input::handle_char(*state_, unit, mods); }
+    editor::EditorState& editor() { return state_->editor; }
+
+    HWND window_ = nullptr;
+    std::unique_ptr<app::AppState> state_;
+};
+
+void MainWindow::paint() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const Painted painted(*state_, client.right, client.bottom);
+}
+
+TEST_F(MainWindow, CtrlASelectsEverythingWithTheCaretAtTheStart) {
+    load("第一行\nsecond", 3);
+    key('A', kCtrl);
+    EXPECT_EQ(editor().cursor, 0u);
+    EXPECT_EQ(editor().anchor, 10u);
+}
+
+TEST_F(MainWindow, CutAndCopyUseTheClipboardOnlyWithASelection) {
+    ASSERT_TRUE(platform::clipboard::set_clipboard_text(window_, "kept"));
+    load("one\n两行\nthree", 5);
+    key('C', kCtrl);
+    EXPECT_EQ(platform::clipboard::get_clipboard_text(window_), "kept");
+    key('X', kCtrl);  // no selection: the caret's line goes, the clipboard stays
+    EXPECT_EQ(editor().text, "one\nthree");
+    EXPECT_EQ(platform::clipboard::get_clipboard_text(window_), "kept");
+
+    editor().anchor = 0;
+    editor().cursor = 3;
+    key('C', kCtrl);
+    EXPECT_EQ(platform::clipboard::get_clipboard_text(window_), "one");
+    EXPECT_EQ(editor().text, "one\nthree");
+    editor().anchor = 4;
+    editor().cursor = 9;
+    key('X', kCtrl);
+    EXPECT_EQ(platform::clipboard::get_clipboard_text(window_), "three");
+    EXPECT_EQ(editor().text, "one\n");
+    key('V', kCtrl);
+    EXPECT_EQ(editor().text, "one\nthree");
+    EXPECT_EQ(editor().cursor, 9u);
+}
+
+TEST_F(MainWindow, EnterFollowsTheInputMethodAndTheIndentSetting) {
+    state_->settings.enter_prefix = true;
+    load("\t  abc", 6);
+    editor().ime_composing = true;
+    key(vk::enter);
+    EXPECT_EQ(editor().text, "\t  abc");
+    editor().ime_composing = false;
+    key(vk::enter);
+    EXPECT_EQ(editor().text, "\t  abc\n\t  ");
+    key(vk::enter, kShift);
+    EXPECT_EQ(editor().text, "\t  abc\n\t  \n");
+    state_->settings.enter_prefix = false;
+    load("\t  abc", 6);
+    key(vk::enter);
+    EXPECT_EQ(editor().text, "\t  abc\n");
+}
+
+TEST_F(MainWindow, AltGrTypesAndRunsNoCtrlCommand) {
+    load("word", 4);
+    editor().anchor = 0;
+    key('B', kAltGr);  // would be bold with Ctrl alone
+    EXPECT_EQ(editor().text, "word");
+    type(u'@', kAltGr);
+    EXPECT_EQ(editor().text, "@");
+    type(u'x', kCtrl);
+    type(u'y', kAlt);
+    EXPECT_EQ(editor().text, "@");
+    key('B', kCtrl);  // nothing selected: the markers go around the caret
+    EXPECT_EQ(editor().text, "@****");
+}
+
+TEST_F(MainWindow, TypedSurrogatePairsInsertOneCharacter) {
+    load("ab", 1);
+    type(0xD83D);
+    EXPECT_EQ(editor().text, "ab");
+    type(0xDE00);
+    EXPECT_EQ(editor().text,
+              "a\xF0\x9F\x98\x80"
+              "b");
+    EXPECT_EQ(editor().cursor, 2u);
+    type(0xDE00);  // a lone low half
+    type(0x7F);
+    type(u'中');
+    EXPECT_EQ(editor().text, "a\xF0\x9F\x98\x80中b");
+    EXPECT_TRUE(editor().dirty);
+    EXPECT_TRUE(state_->autosave_timer_on);
+}
+
+TEST_F(MainWindow, NothingIsTypedOrRunWithoutTheFocus) {
+    load("abc", 3);
+    state_->editor_focused = false;
+    type(u'x');
+    key(vk::back);
+    key('A', kCtrl);
+    EXPECT_EQ(editor().text, "abc");
+    EXPECT_EQ(editor().anchor, 3u);
+}
+
+TEST_F(MainWindow, AKeyWithoutAnEntryStillBringsTheCaretIntoView) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    load(text, 0);
+    const auto caret_in_view = [&] {
+        const editor::CaretRect caret = editor::caret_rect(editor());
+        return caret.y >= 0 && caret.y + caret.height <= editor().view_height;
+    };
+    editor().scroll_y = 2000;
+    ASSERT_FALSE(caret_in_view());
+    state_->caret_on = false;
+    key(vk::shift, kShift);
+    EXPECT_TRUE(caret_in_view());
+    EXPECT_LT(editor().scroll_y, 2000);
+    EXPECT_TRUE(state_->caret_on);
+    editor().cursor = editor().anchor = editor::char_count(editor());
+    key(vk::f5);
+    EXPECT_TRUE(caret_in_view());
+    EXPECT_GT(editor().scroll_y, 2000);
+}
+
+TEST_F(MainWindow, TheTailMovesTheCaretOffAnImageLine) {
+    load("a\n![](missing.png)\nb", 0);
+    ASSERT_GE(editor().lines.size(), 3u);
+    ASSERT_TRUE(editor().lines[1].image);
+    editor().cursor = editor().anchor = editor().lines[1].start_char + 3;
+    key(vk::shift, kShift);
+    EXPECT_EQ(editor().cursor, editor().lines[2].start_char);
+    EXPECT_EQ(editor().anchor, editor().cursor);
+}
+
+TEST_F(MainWindow, CharAtPointMapsClientPointsThroughTheBands) {
+    load("abc\ndef", 0);
+    const ui::LayoutMetrics m = ui::layout_metrics(*state_);
+    const ui::Rect t = ui::text_rect(m, ui::client_rect(window_));
+    const editor::VisualLine& second = editor().lines.at(1);
+    ASSERT_GE(second.x.size(), 3u);
+    const std::int32_t column = t.left + editor().text_left;
+    EXPECT_EQ(ui::char_at_point(*state_, column + second.x[2] - 1, t.top + second.y + 2), 6u);
+    EXPECT_EQ(ui::char_at_point(*state_, 0, t.top + second.y + 2), 4u);  // over the panel: the line's start
+    EXPECT_EQ(ui::char_at_point(*state_, column + 1000, 5000), 7u);      // below everything: the last line
+}
+
+TEST_F(MainWindow, DragSelectionScrollsOneStepAndKeepsTheAnchor) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "row " + std::to_string(i) + "\n";
+    load(text, 0);
+    const ui::LayoutMetrics m = ui::layout_metrics(*state_);
+    const ui::Rect t = ui::text_rect(m, ui::client_rect(window_));
+    editor().view_width = t.right - t.left;
+    editor().view_height = t.bottom - t.top;
+    editor().scroll_y = 1000;
+    editor().anchor = 50;
+
+    ui::drag_select_to(*state_, t.left + 40, t.top - 1);  // not drag-selecting: nothing
+    EXPECT_EQ(editor().scroll_y, 1000);
+    state_->drag_selecting = true;
+    ui::drag_select_to(*state_, t.left + 40, t.top - 1);
+    const std::int32_t step = std::max(8, 2 * m.line_height);
+    EXPECT_EQ(editor().scroll_y, 1000 - step);
+    EXPECT_EQ(editor().anchor, 50u);
+    // The caret is on the top row of the view.
+    const editor::VisualLine* top = editor::line_at(editor(), editor().cursor);
+    ASSERT_NE(top, nullptr);
+    EXPECT_LE(top->y, editor().scroll_y);
+    EXPECT_GT(top->y + top->height, editor().scroll_y);
+}
+
+TEST_F(MainWindow, PaintShowsSelectionMissingImagesAndScrollbars) {
+    std::string text = "abcdef\n![](nowhere.png)\n";
+    for (int i = 0; i < 100; ++i) text += "filler\n";
+    load(text, 1);
+    editor().anchor = 4;
+    RECT client{};
+    GetClientRect(window_, &client);
+    const Painted painted(*state_, client.right, client.bottom);
+
+    const ui::LayoutMetrics m = ui::layout_metrics(*state_);
+    const ui::Rect t = ui::text_rect(m, ui::client_rect(window_));
+    EXPECT_EQ(editor().view_width, t.right - t.left);
+    EXPECT_EQ(editor().view_height, t.bottom - t.top);
+    const editor::VisualLine& first = editor().lines.at(0);
+    const std::int32_t column = t.left + editor().text_left;
+    // Selected characters 1 to 3 on the light blue of a focused editor, 0 and 5 on white.
+    const int y = t.top + first.y + first.height - 1;
+    EXPECT_EQ(painted.at(column + (first.x[1] + first.x[2]) / 2, y), RGB(0xCC, 0xE8, 0xFF));
+    EXPECT_EQ(painted.at(column + (first.x[5] + first.x[6]) / 2, y), RGB(0xFF, 0xFF, 0xFF));
+
+    // The missing image: its grey frame.
+    const editor::VisualLine& image = editor().lines.at(1);
+    ASSERT_TRUE(image.image);
+    const std::int32_t pad = editor().laid_line_height / 2 >= 5 ? editor().laid_line_height / 2 : 4;
+    const int iy = t.top + image.y + pad;
+    EXPECT_EQ(painted.at(column + image.image->display_width / 2, iy), RGB(0xC8, 0xC8, 0xC8));
+
+    // A tall document gets a vertical thumb in the bar beside the text.
+    EXPECT_GT(state_->v_thumb.bottom, state_->v_thumb.top);
+    EXPECT_EQ(state_->v_track.left, t.right);
+    EXPECT_EQ(painted.at((state_->v_thumb.left + state_->v_thumb.right) / 2,
+                         (state_->v_thumb.top + state_->v_thumb.bottom) / 2),
+              RGB(0xCD, 0xCD, 0xCD));
+    EXPECT_EQ(state_->h_thumb.right, 0);
+    // The caret's box is recorded even while the window has no focus.
+    EXPECT_GT(state_->caret_box.bottom, state_->caret_box.top);
+    EXPECT_EQ(state_->caret_box.right - state_->caret_box.left, 2);
+}
+
+TEST_F(MainWindow, GutterFitsTheNumberOfLines) {
+    state_->settings.line_numbers = true;
+    const ui::Rect r{0, 0, 500, 400};
+    const std::int32_t two = state_->measurer.text_width(state_->fonts.small_normal, "88");
+    const std::int32_t three = state_->measurer.text_width(state_->fonts.small_normal, "888");
+    ASSERT_GT(three, two);
+    EXPECT_EQ(ui::text_layout_params(*state_, r, 8).gutter, two + 12);
+    editor().text = std::string(98, '\n');  // 99 lines
+    EXPECT_EQ(ui::text_layout_params(*state_, r, 9).gutter, two + 13);
+    editor().text = std::string(99, '\n');  // 100 lines
+    const editor::TextLayoutParams p = ui::text_layout_params(*state_, r, 8);
+    EXPECT_EQ(p.gutter, three + 12);
+    EXPECT_EQ(p.view_w, 500);
+    EXPECT_EQ(p.view_h, 400);
+    EXPECT_EQ(p.line_height, state_->fonts.line_height);
+    state_->settings.line_numbers = false;
+    EXPECT_EQ(ui::text_layout_params(*state_, r, 8).gutter, 0);
+}
+
+// A 4 × 2 bottom-up 24-bit BMP of one colour.
+std::string bmp_file(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const std::uint32_t row = 12;  // 4 pixels × 3 bytes, already a multiple of 4
+    const std::uint32_t pixels = row * 2;
+    std::string out;
+    const auto u16 = [&](std::uint32_t v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    const auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    out += "BM";
+    u32(54 + pixels);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(4);
+    u32(2);
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(pixels);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        out += char(b);
+        out += char(g);
+        out += char(r);
+    }
+    return out;
+}
+
+TEST_F(MainWindow, AnImageLineShowsItsDecodedBitmap) {
+    testing_support::TempDir dir;
+    const std::filesystem::path note = dir.path() / "memos" / "n.txt";
+    testing_support::write_file(dir.path() / "memos" / "red.bmp", bmp_file(0xE0, 0x10, 0x20));
+    editor::bind_document(editor(), note, dir.path() / "memos");
+    load("x\n![](red.bmp){40,20}\n", 0);
+    const editor::VisualLine& image = editor().lines.at(1);
+    ASSERT_TRUE(image.image);
+    ASSERT_EQ(image.image->display_width, 40);
+    ASSERT_EQ(image.image->display_height, 20);
+    const ui::Rect t = ui::text_rect(ui::layout_metrics(*state_), ui::client_rect(window_));
+    const std::int32_t pad = editor().laid_line_height / 2 >= 5 ? editor().laid_line_height / 2 : 4;
+    const int x = t.left + editor().text_left + 20;
+    const int y = t.top + image.y + pad + 10;
+    RECT client{};
+    GetClientRect(window_, &client);
+    COLORREF seen = 0;
+    // The decode runs on its own thread; a later paint takes the bitmap in.
+    for (int i = 0; i < 100 && seen != RGB(0xE0, 0x10, 0x20); ++i) {
+        Sleep(20);
+        const Painted painted(*state_, client.right, client.bottom);
+        seen = painted.at(x, y);
+    }
+    EXPECT_EQ(seen, RGB(0xE0, 0x10, 0x20));
+    const editor::ImageCache& cache = *editor().image_cache;
+    ASSERT_EQ(cache.entries.size(), 1u);
+    const editor::CachedImage& entry = cache.entries.begin()->second;
+    EXPECT_EQ(entry.decoded_w, 40u);
+    EXPECT_EQ(entry.decoded_h, 20u);
+    EXPECT_EQ(cache.bytes, 40u * 20u * 4u);
+
+    // The resize corner: a grey square, blue while the mouse is over the image.
+    const int corner_x = t.left + editor().text_left + 40 - 2;
+    const int corner_y = t.top + image.y + pad + 20 - 2;
+    {
+        const Painted idle(*state_, client.right, client.bottom);
+        EXPECT_EQ(idle.at(corner_x, corner_y), RGB(0x80, 0x80, 0x80));
+    }
+    state_->mouse_inside = true;
+    state_->mouse_x = x;
+    state_->mouse_y = y;
+    {
+        const Painted hovered(*state_, client.right, client.bottom);
+        EXPECT_EQ(hovered.at(corner_x, corner_y), RGB(0x00, 0x00, 0xFF));
+        EXPECT_EQ(hovered.at(t.left + editor().text_left, y), RGB(0x80, 0x80, 0x80));  // the frame
+    }
+    state_->mouse_inside = false;
+
+    // The image under the point, with its grab handle at 96 DPI.
+    const auto hit = ui::image_at_point(*state_, x, y);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->path, "red.bmp");
+    EXPECT_EQ(hit->line_pos, image.start_char);
+    const int left = t.left + editor().text_left;
+    const int top = t.top + image.y + pad;
+    EXPECT_EQ(hit->image_rect.left, left);
+    EXPECT_EQ(hit->image_rect.top, top);
+    EXPECT_EQ(hit->image_rect.right, left + 40);
+    EXPECT_EQ(hit->image_rect.bottom, top + 20);
+    EXPECT_EQ(hit->handle_rect.left, left + 40 - 22);
+    EXPECT_EQ(hit->handle_rect.top, top + 20 - 22);
+    EXPECT_FALSE(ui::image_at_point(*state_, left + 40, y).has_value());  // right edge is outside
+    EXPECT_FALSE(ui::image_at_point(*state_, x, top - 1).has_value());
+    // Scrolled so that the image starts 5 pixels above the text rectangle:
+    // the part inside is hit, the part outside is not.
+    editor().scroll_y = image.y + pad + 5;
+    EXPECT_TRUE(ui::image_at_point(*state_, x, t.top + 2).has_value());
+    EXPECT_FALSE(ui::image_at_point(*state_, x, t.top - 1).has_value());
+}
+
+TEST_F(MainWindow, MinimumTrackSizeFollowsTheFontDpi) {
+    const int sw = GetSystemMetrics(SM_CXSCREEN);
+    const int sh = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GE(sw, 760);
+    ASSERT_GE(sh, 560);
+    MINMAXINFO info{};
+    SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));  // no state: scale 1
+    EXPECT_EQ(info.ptMinTrackSize.x, 720);
+    EXPECT_EQ(info.ptMinTrackSize.y, 480);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+    state_->fonts.dpi = 192;
+    SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, std::min(sw - 40, 1440));
+    EXPECT_EQ(info.ptMinTrackSize.y, std::max(360, std::min(sh - 80, 960)));
+}
+
+// A message box of this thread; other test programs show boxes of the same
+// class on the same desktop at the same time.
+HWND own_message_box() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM out) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(w, name, 63);
+            if (std::wstring(name) != platform::dialog::kMessageBoxClass) return TRUE;
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Closes the error box from inside its modal loop and records its text.
+std::string g_box_text;
+void close_box_soon(HWND owner) {
+    g_box_text.clear();
+    SetTimer(owner, 77, 20, [](HWND w, UINT, UINT_PTR id, DWORD) {
+        HWND box = own_message_box();
+        if (box == nullptr) return;
+        KillTimer(w, id);
+        wchar_t buffer[512] = {};
+        GetWindowTextW(GetDlgItem(box, 102), buffer, 511);
+        g_box_text = base::utf8::narrow(buffer);
+        PostMessageW(box, WM_CLOSE, 0, 0);
+    });
+}
+
+TEST_F(MainWindow, AFailedSaveOnCloseKeepsTheWindowOpenOnce) {
+    // The memo folder is a file, so the memo cannot be written.
+    testing_support::TempDir dir;
+    const std::filesystem::path blocker = dir.path() / "not-a-folder";
+    testing_support::write_file(blocker, "x");
+    state_->storage.root = blocker;
+    state_->memos_store.root = blocker;
+    state_->diary_store.root = blocker;
+    state_->open_doc =
+        storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    load("unsaved words", 5);
+    editor::insert_text(editor(), "!");
+    ASSERT_TRUE(editor().dirty);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+
+    close_box_soon(window_);
+    SendMessageW(window_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_FALSE(g_box_text.empty());  // the error was shown
+    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_TRUE(editor().dirty);
+    EXPECT_EQ(editor().text, "unsav!ed words");
+
+    SendMessageW(window_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_FALSE(std::filesystem::exists(blocker / "m.txt"));
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(MainWindow, CloseSavesAndDestroysWhenTheSaveWorks) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "memos");
+    std::filesystem::create_directories(dir.path() / "diary");
+    state_->storage.root = dir.path();
+    state_->memos_store.root = dir.path();
+    state_->diary_store.root = dir.path();
+    state_->storage.meta = std::make_shared<storage::meta::MetaStore>();
+    state_->memos_store.meta = state_->storage.meta;
+    state_->diary_store.meta = state_->storage.meta;
+    const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
+    testing_support::write_file(memo, "old");
+    state_->open_doc =
+        storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    load("old", 3);
+    editor::insert_text(editor(), " 新");
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+
+    SendMessageW(window_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_EQ(testing_support::read_file(memo), "old 新");
+    EXPECT_FALSE(state_->autosave_timer_on);
+    EXPECT_FALSE(state_->caret_timer_on);
+}
+
+editor::Clock::time_point g_now{};
+editor::Clock::time_point fake_now() { return g_now; }
+
+TEST_F(MainWindow, AutosaveWaitsForTwoQuietSecondsThenStopsItsTimer) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "memos");
+    state_->storage.root = state_->memos_store.root = state_->diary_store.root = dir.path();
+    state_->storage.meta = std::make_shared<storage::meta::MetaStore>();
+    state_->memos_store.meta = state_->diary_store.meta = state_->storage.meta;
+    const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
+    testing_support::write_file(memo, "");
+    state_->open_doc =
+        storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+    g_now = editor::Clock::now();
+    editor().clock = &fake_now;
+    load("", 0);
+    type(u'字');
+    ASSERT_TRUE(state_->autosave_timer_on);
+
+    g_now += std::chrono::seconds(2);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_TRUE(editor().dirty);
+    EXPECT_EQ(testing_support::read_file(memo), "");
+    EXPECT_TRUE(state_->autosave_timer_on);
+
+    g_now += std::chrono::milliseconds(1);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_FALSE(editor().dirty);
+    EXPECT_EQ(testing_support::read_file(memo), "字");
+    EXPECT_FALSE(state_->autosave_timer_on);
+}
+
+TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
+    testing_support::TempDir dir;
+    const std::filesystem::path blocker = dir.path() / "not-a-folder";
+    testing_support::write_file(blocker, "x");
+    state_->storage.root = state_->memos_store.root = state_->diary_store.root = blocker;
+    state_->open_doc =
+        storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+    g_now = editor::Clock::now();
+    editor().clock = &fake_now;
+    load("", 0);
+    type(u'a');
+    g_now += std::chrono::seconds(3);
+
+    // While an error box is open the tick neither saves nor opens another box.
+    state_->error_box_open = true;
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_EQ(own_message_box(), nullptr);
+    state_->error_box_open = false;
+
+    close_box_soon(window_);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_EQ(g_box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u) << g_box_text;
+    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_TRUE(editor().dirty);
+    EXPECT_TRUE(state_->autosave_timer_on);  // the next tick tries again
+
+    // Later failures of the same text are retried without another box.
+    close_box_soon(window_);
+    g_now += std::chrono::seconds(1);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_TRUE(g_box_text.empty()) << g_box_text;
+    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_TRUE(editor().dirty);
+    // A new edit that fails to save is reported again.
+    type(u'b');
+    g_now += std::chrono::seconds(3);
+    SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
+    EXPECT_EQ(g_box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u) << g_box_text;
+    KillTimer(window_, 77);
+}
+
+}  // namespace
