@@ -286,10 +286,10 @@ std::string format(const DateTime& time, std::string_view pattern) {
             out.push_back(pattern[i]);
             continue;
         }
-        std::string_view spec = pattern.substr(i + 1);
+        std::string_view directive = pattern.substr(i + 1);
         std::size_t used = 1;
         const std::int32_t month_index = (date.month >= 1 && date.month <= 12) ? date.month - 1 : 0;
-        switch (spec[0]) {
+        switch (directive[0]) {
             case 'Y':
                 append_year(out, date.year);
                 break;
@@ -348,7 +348,7 @@ std::string format(const DateTime& time, std::string_view pattern) {
                 out.push_back('%');
                 break;
             case ':':
-                if (spec.substr(0, 2) == ":z") {
+                if (directive.substr(0, 2) == ":z") {
                     append_offset(out, time.offset_seconds, true);
                     used = 2;
                 } else {
@@ -356,19 +356,19 @@ std::string format(const DateTime& time, std::string_view pattern) {
                 }
                 break;
             case '.':
-                if (spec.substr(0, 3) == ".3f") {
+                if (directive.substr(0, 3) == ".3f") {
                     out.push_back('.');
                     append_padded(out, time.nanos / 1'000'000, 3);
                     used = 3;
-                } else if (spec.substr(0, 3) == ".6f") {
+                } else if (directive.substr(0, 3) == ".6f") {
                     out.push_back('.');
                     append_padded(out, time.nanos / 1'000, 6);
                     used = 3;
-                } else if (spec.substr(0, 3) == ".9f") {
+                } else if (directive.substr(0, 3) == ".9f") {
                     out.push_back('.');
                     append_padded(out, time.nanos, 9);
                     used = 3;
-                } else if (spec.substr(0, 2) == ".f") {
+                } else if (directive.substr(0, 2) == ".f") {
                     append_auto_fraction(out, time.nanos);
                     used = 2;
                 } else {

@@ -1,10 +1,10 @@
 #include "storage/diary.h"
 
 #include <algorithm>
-#include <set>
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
+#include "storage/file_walk.h"
 #include "storage/os_files.h"
 #include "storage/text_file.h"
 
@@ -16,30 +16,6 @@ namespace storage {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-void scan(const fs::path& folder, std::vector<DiaryDay>& out, std::set<os::FileId>& entered) {
-    std::vector<os::DirEntry> entries;
-    if (!os::list_folder(folder, entries)) return;
-    for (const os::DirEntry& entry : entries) {
-        if (entry.is_folder) {
-            if (entry.name == L"assets") continue;
-            // Links are followed; a loop needs a link, so the target of each
-            // link is remembered and never entered twice.
-            if (entry.is_reparse_point) {
-                const auto id = os::folder_id(folder / entry.name);
-                if (id && !entered.insert(*id).second) continue;
-            }
-            scan(folder / entry.name, out, entered);
-            continue;
-        }
-        if (entry.name.size() != 14) continue;
-        const auto name = base::utf8::narrow_strict(entry.name);
-        if (!name || !is_diary_file_name(*name)) continue;
-        if (const auto date = parse_diary_date(std::string_view(*name).substr(0, 10))) {
-            out.push_back(DiaryDay{folder / entry.name, *date});
-        }
-    }
-}
 
 }  // namespace
 
@@ -62,8 +38,14 @@ bool is_diary_file_name(std::string_view name) {
 }
 
 void scan_diary_files(const fs::path& folder, std::vector<DiaryDay>& out) {
-    std::set<os::FileId> entered;
-    scan(folder, out, entered);
+    walk_files(folder, [&](const fs::path& holder, const os::DirEntry& entry) {
+        if (entry.name.size() != 14) return;
+        const auto name = base::utf8::narrow_strict(entry.name);
+        if (!name || !is_diary_file_name(*name)) return;
+        if (const auto date = parse_diary_date(std::string_view(*name).substr(0, 10))) {
+            out.push_back(DiaryDay{holder / entry.name, *date});
+        }
+    });
 }
 
 std::vector<DiaryDay> list_diary_days(const fs::path& root) {

@@ -1,23 +1,13 @@
 #include "ui/window_rules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
+
+#include "base/numeric.h"
 
 namespace ui {
 
 namespace {
-
-std::int32_t saturate_trunc(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(v);
-}
 
 std::int32_t clamp_scroll(std::int64_t value, std::int64_t content, std::int64_t view) {
     const std::int64_t top = std::max<std::int64_t>(0, content - view);
@@ -27,8 +17,8 @@ std::int32_t clamp_scroll(std::int64_t value, std::int64_t content, std::int64_t
 }  // namespace
 
 TrackSize minimum_track_size(float scale, std::int32_t screen_width, std::int32_t screen_height) {
-    const std::int32_t w = saturate_trunc(static_cast<double>(720.0f * scale));
-    const std::int32_t h = saturate_trunc(static_cast<double>(480.0f * scale));
+    const std::int32_t w = base::saturate_i32(720.0f * scale);
+    const std::int32_t h = base::saturate_i32(480.0f * scale);
     const auto limit = [](std::int32_t screen, std::int32_t margin) {
         return static_cast<std::int32_t>(
             std::max<std::int64_t>(std::int64_t{screen} - margin, std::numeric_limits<std::int32_t>::min()));

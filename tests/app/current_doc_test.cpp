@@ -13,6 +13,7 @@
 #include "storage/diary.h"
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
+#include "storage/topics/topic_ops.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;
@@ -234,4 +235,74 @@ TEST(ScrollLine, LeavingAMemoWithoutEntryStoresItsFileTimeAsLastViewed) {
     ASSERT_TRUE(meta.has_value());
     EXPECT_EQ(meta->scroll_line, 0u);
     EXPECT_EQ(meta->time, storage::meta::file_time_local(file));
+}
+
+TEST(CurrentDocument, LeavingADocumentRecyclesOnlyImagesItNoLongerReferences) {
+    App app;
+    testing_support::write_file(app.notes("memos/pics.txt"), "![a](a.png)\n![b](b.png)");
+    testing_support::write_file(app.notes("memos/a.png"), "png a");
+    testing_support::write_file(app.notes("memos/b.png"), "png b");
+    app::open_document(app.state, storage::DocId::memo("pics"));
+    // Drop the reference to a.png and save; b.png is still referenced.
+    app.state.editor.cursor = 0;
+    app.state.editor.anchor = 12;
+    editor::replace_selection(app.state.editor, "", true);
+    ASSERT_EQ(app.state.editor.text, "![b](b.png)");
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    EXPECT_FALSE(app.state.pending_error.has_value());
+    EXPECT_FALSE(testing_support::exists(app.notes("memos/a.png")));
+    EXPECT_TRUE(testing_support::exists(app.notes("memos/b.png")));
+}
+
+TEST(CurrentDocument, RenamedOpenTopicIsFollowedWithItsTextUntouched) {
+    App app;
+    auto created = storage::create_topic(app.state.topics_store, {}, "计划");
+    ASSERT_TRUE(created.ok());
+    app::open_document(app.state, storage::DocId::topic(*created));
+    app.type("draft");
+    auto renamed = storage::rename_topic(app.state.topics_store, *created, "Plan");
+    ASSERT_TRUE(renamed.ok()) << renamed.error().text();
+    app.state.open_doc->id = storage::DocId::topic(*renamed);
+    app::refresh_open_topic(app.state);
+    EXPECT_EQ(app.state.open_doc->path, app.notes("topics/Plan.txt"));
+    EXPECT_EQ(app.state.editor.document_path, app.notes("topics/Plan.txt"));
+    EXPECT_EQ(app.state.editor.text, "draft");
+    EXPECT_TRUE(app.state.editor.dirty);
+    app::save_document(app.state);
+    EXPECT_EQ(testing_support::read_file(app.notes("topics/Plan.txt")), "draft");
+    // The save makes the topic the most recently modified.
+    const auto meta = storage::meta::meta_get(app.state.topics_store, "topics/Plan.txt");
+    ASSERT_TRUE(meta && meta->modified);
+    EXPECT_EQ(meta->modified->date, base::datetime::now_local().date);
+}
+
+TEST(StorageFolder, SwitchingToAFolderThatCannotBeMadeKeepsTheOldOne) {
+    Language english(1);
+    App app;
+    testing_support::write_file(app.dir / "blocker", "a file where the folder would go");
+    const fs::path target = app.dir / "blocker/notes";
+    app::switch_storage_dir(app.state, target);
+    ASSERT_TRUE(app.state.status_error.has_value());
+    EXPECT_TRUE(app.state.status_error->starts_with("The configured Storage folder cannot be used:\n" +
+                                                    base::utf8::from_path(target) + "\n\n"))
+        << *app.state.status_error;
+    EXPECT_TRUE(app.state.status_error->ends_with("\n\nChoose what to do:"));
+    EXPECT_EQ(app.state.pending_error, app.state.status_error);
+    EXPECT_EQ(app.state.storage.root, app.dir / "notes");
+}
+
+TEST(StorageFolder, ReloadOpensTheStartDocumentOfTheNewFolderAndClearsTheStatus) {
+    App app;
+    app::open_document(app.state, storage::DocId::memo("none"));  // leaves a pending error
+    app.state.status_error = "old problem";
+    app.state.pending_error.reset();
+    const fs::path other = app.dir / "other";
+    app.state.settings.storage_dir = other;
+    app::reload_storage(app.state);
+    EXPECT_FALSE(app.state.status_error.has_value());
+    EXPECT_EQ(app.state.storage.root, other);
+    EXPECT_EQ(app.state.memos_store.root, other);
+    ASSERT_TRUE(app.state.open_doc.has_value());
+    EXPECT_NE(app.state.open_doc->id.as_diary(), nullptr);
+    EXPECT_TRUE(testing_support::exists(other / "diary"));
 }

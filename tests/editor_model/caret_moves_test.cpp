@@ -9,6 +9,7 @@ namespace {
 using editor::CharStyle;
 using model_test::make_state;
 using model_test::marked;
+using model_test::run_caret_cases;
 
 TEST(WordBoundaries, StopAfterWordsAndSpacesButNotAtPunctuation) {
     struct Case {
@@ -32,22 +33,8 @@ TEST(WordBoundaries, StopAfterWordsAndSpacesButNotAtPunctuation) {
     }
 }
 
-struct MoveCase {
-    std::string text;
-    std::uint64_t cursor;
-    std::string want;
-};
-
-void run_moves(const std::vector<MoveCase>& cases, void (*op)(editor::EditorState&), std::size_t wrap = 0) {
-    for (const auto& c : cases) {
-        auto state = make_state(c.text, c.cursor, wrap);
-        op(state);
-        EXPECT_EQ(marked(state), c.want) << c.text << " @" << c.cursor;
-    }
-}
-
 TEST(MoveHorizontal, RightStepsOverCrLfPairsAndImageLines) {
-    run_moves(
+    run_caret_cases(
         {
             {"", 0, "|"},
             {"a中", 2, "a中|"},
@@ -62,7 +49,7 @@ TEST(MoveHorizontal, RightStepsOverCrLfPairsAndImageLines) {
 }
 
 TEST(MoveHorizontal, LeftStepsOverCrLfPairsAndImageLines) {
-    run_moves(
+    run_caret_cases(
         {
             {"", 0, "|"},
             {"a😀", 2, "a|😀"},
@@ -236,7 +223,7 @@ TEST(PageMove, MovesOneViewOfLinesAndAtLeastOne) {
 }
 
 TEST(LeaveImageLine, PutsTheCaretAfterIt) {
-    run_moves(
+    run_caret_cases(
         {
             {"![](a.png)\nx", 4, "![](a.png)\n|x"},
             {"x\n![](a.png)", 5, "x\n![](a.png)|"},

@@ -9,23 +9,10 @@ namespace {
 
 using model_test::make_state;
 using model_test::marked;
-
-struct EditCase {
-    std::string text;
-    std::uint64_t cursor;
-    std::string want;  // "|" marks the caret
-};
-
-void run_cases(const std::vector<EditCase>& cases, void (*op)(editor::EditorState&)) {
-    for (const auto& c : cases) {
-        auto state = make_state(c.text, c.cursor);
-        op(state);
-        EXPECT_EQ(marked(state), c.want) << c.text << " @" << c.cursor;
-    }
-}
+using model_test::run_caret_cases;
 
 TEST(DeleteBackward, TakesOneCharacterOrACrLfPairAndLeavesImageLinesWhole) {
-    run_cases(
+    run_caret_cases(
         {
             {"", 0, "|"},
             {"ab", 0, "|ab"},
@@ -41,7 +28,7 @@ TEST(DeleteBackward, TakesOneCharacterOrACrLfPairAndLeavesImageLinesWhole) {
 }
 
 TEST(DeleteForward, TakesOneCharacterOrACrLfPairAndLeavesImageLinesWhole) {
-    run_cases(
+    run_caret_cases(
         {
             {"", 0, "|"},
             {"ab", 2, "ab|"},
@@ -158,7 +145,7 @@ TEST(IndentLines, StartsItsOwnStepAndTheNextTypingJoinsItOnlyWithinASecond) {
 }
 
 TEST(DuplicateLine, CopiesTheCaretsLineBelowIt) {
-    run_cases(
+    run_caret_cases(
         {
             {"a\nb", 0, "a\n|a\nb"},
             {"a\n中文", 3, "a\n中文\n|中文"},  // the last line without a final LF
@@ -169,7 +156,7 @@ TEST(DuplicateLine, CopiesTheCaretsLineBelowIt) {
 }
 
 TEST(DeleteLine, RemovesTheLineWithItsLf) {
-    run_cases(
+    run_caret_cases(
         {
             {"a\nb", 2, "a\n|"},  // the last line: the LF before it stays
             {"a\nb\nc", 3, "a\n|c"},

@@ -1,5 +1,7 @@
 #include "model_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "editor/imageline/image_line.h"
 #include "editor/textpos.h"
 
@@ -91,6 +93,14 @@ std::string marked(const editor::EditorState& state) {
         if (p < n) out += editor::char_slice(state.text, p, p + 1);
     }
     return out;
+}
+
+void run_caret_cases(const std::vector<CaretCase>& cases, void (*op)(editor::EditorState&), std::size_t wrap) {
+    for (const auto& c : cases) {
+        auto state = make_state(c.text, c.cursor, wrap);
+        op(state);
+        EXPECT_EQ(marked(state), c.want) << c.text << " @" << c.cursor;
+    }
 }
 
 }  // namespace model_test

@@ -33,4 +33,13 @@ void relayout(editor::EditorState& state, std::size_t wrap = 0);
 // The text with "|" at the caret and, when there is a selection, "^" at the anchor.
 std::string marked(const editor::EditorState& state);
 
+// One row of a caret table: the text, the caret before, the marked text after.
+struct CaretCase {
+    std::string text;
+    std::uint64_t cursor;
+    std::string want;
+};
+// Runs `op` on each row's state (laid out with `wrap`) and checks the marked result.
+void run_caret_cases(const std::vector<CaretCase>& cases, void (*op)(editor::EditorState&), std::size_t wrap = 0);
+
 }  // namespace model_test

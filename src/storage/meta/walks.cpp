@@ -1,11 +1,11 @@
 // Walks over the section folders: text files, legacy side files and legacy
 // closed-topic folders.
 
-#include <set>
 
 #include "base/utf8.h"
 #include "storage/kv.h"
 #include "storage/meta/meta.h"
+#include "storage/file_walk.h"
 #include "storage/os_files.h"
 #include "storage/paths.h"
 #include "storage/text_file.h"
@@ -16,25 +16,6 @@ namespace storage::meta {
 
 namespace {
 
-void list_txt(const fs::path& folder, std::vector<fs::path>& out, std::set<os::FileId>& entered) {
-    std::vector<os::DirEntry> entries;
-    if (!os::list_folder(folder, entries)) return;
-    for (const os::DirEntry& entry : entries) {
-        if (entry.is_folder) {
-            if (entry.name == L"assets") continue;
-            // Links are followed; a loop needs a link, so the target of each
-            // link is remembered and never entered twice.
-            if (entry.is_reparse_point) {
-                const auto id = os::folder_id(folder / entry.name);
-                if (id && !entered.insert(*id).second) continue;
-            }
-            list_txt(folder / entry.name, out, entered);
-        } else if (has_txt_extension(entry.name)) {
-            out.push_back(folder / entry.name);
-        }
-    }
-}
-
 bool ends_with(std::wstring_view text, std::wstring_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -42,8 +23,9 @@ bool ends_with(std::wstring_view text, std::wstring_view suffix) {
 }  // namespace
 
 void list_txt_files(const fs::path& folder, std::vector<fs::path>& out) {
-    std::set<os::FileId> entered;
-    list_txt(folder, out, entered);
+    walk_files(folder, [&](const fs::path& holder, const os::DirEntry& entry) {
+        if (has_txt_extension(entry.name)) out.push_back(holder / entry.name);
+    });
 }
 
 void collect_legacy_meta(const fs::path& folder, std::vector<LegacyMeta>& out) {
