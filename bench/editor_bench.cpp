@@ -22,6 +22,8 @@
 #include "editor/layout/layout_lines.h"
 #include "editor/layout/layout_lines_gdi.h"
 
+#include "support/sample_note.h"
+
 using BenchClock = std::chrono::steady_clock;
 
 namespace {
@@ -30,30 +32,6 @@ namespace {
 // seventh one.
 BenchClock::time_point fake_now{std::chrono::hours(1)};
 BenchClock::time_point read_fake_clock() { return fake_now; }
-
-// A note of mixed English and Chinese paragraphs with headings, emphasis,
-// fenced code and an image line now and then.
-std::string make_note(std::size_t bytes) {
-    const char* paragraphs[] = {
-        "Met with the team about the **quarterly plan**; the *draft* goes out on Friday and needs a review.",
-        "今天整理了项目的进度，**重点**是下周的发布计划，还有几个*小问题*需要跟进。",
-        "A longer paragraph that keeps going for a while, the way notes do when one writes down everything "
-        "that "
-        "came up in a meeting, with a 中文 word here and there and an emoji 😀 at the end.",
-        "- [ ] buy milk\t- [x] call the bank",
-        "",
-    };
-    std::string text;
-    text.reserve(bytes + 512);
-    for (std::size_t i = 0; text.size() < bytes; ++i) {
-        if (i % 97 == 0) text += "## 第 " + std::to_string(i) + " 节 Section\n";
-        if (i % 211 == 5) text += "```\nint main() { return 0; }\n```\n";
-        if (i % 401 == 7) text += "![](images/missing-" + std::to_string(i) + ".png){320,200}\n";
-        text += paragraphs[i % 5];
-        text += i % 3 == 0 ? "\r\n" : "\n";
-    }
-    return text;
-}
 
 editor::TextLayoutParams view(bool wrap) {
     editor::TextLayoutParams p;
@@ -97,7 +75,7 @@ std::uint64_t layout_bytes(const editor::EditorState& state) {
 void typing(editor::FontSet& fonts, editor::TextMeasurer& measurer, bool wrap, bool full_relayout) {
     editor::EditorState state;
     state.clock = &read_fake_clock;
-    editor::load_text(state, make_note(5u << 20));
+    editor::load_text(state, bench::make_note(5u << 20));
     const editor::TextLayoutParams p = view(wrap);
     state.view_width = p.view_w;
     state.view_height = p.view_h;
@@ -145,7 +123,7 @@ int main() {
         for (int run = 0; run < 5; ++run) {
             measurer.clear();  // the first screen measures from nothing
             const std::uint64_t before = private_bytes();
-            std::string note = make_note(10u << 20);  // counted: the editor holds this text
+            std::string note = bench::make_note(10u << 20);  // counted: the editor holds this text
             size = note.size();
             const auto start = BenchClock::now();
             auto state = std::make_unique<editor::EditorState>();

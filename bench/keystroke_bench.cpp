@@ -34,6 +34,8 @@
 #include "storage/tidy/tidy.h"
 #include "ui/main_window.h"
 
+#include "support/sample_note.h"
+
 namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
 
@@ -43,29 +45,6 @@ namespace {
 // the whole text) about every seventh one.
 editor::Clock::time_point fake_now{std::chrono::hours(1)};
 editor::Clock::time_point read_fake_clock() { return fake_now; }
-
-// Mixed English and Chinese paragraphs with headings, emphasis, fenced code
-// and an image line now and then, as the editor's own benchmark uses.
-std::string make_note(std::size_t bytes) {
-    const char* paragraphs[] = {
-        "Met with the team about the **quarterly plan**; the *draft* goes out on Friday and needs a review.",
-        "今天整理了项目的进度，**重点**是下周的发布计划，还有几个*小问题*需要跟进。",
-        "A longer paragraph that keeps going for a while, the way notes do when one writes down everything "
-        "that came up in a meeting, with a 中文 word here and there and an emoji 😀 at the end.",
-        "- [ ] buy milk\t- [x] call the bank",
-        "",
-    };
-    std::string text;
-    text.reserve(bytes + 512);
-    for (std::size_t i = 0; text.size() < bytes; ++i) {
-        if (i % 97 == 0) text += "## 第 " + std::to_string(i) + " 节 Section\n";
-        if (i % 211 == 5) text += "```\nint main() { return 0; }\n```\n";
-        if (i % 401 == 7) text += "![](images/missing-" + std::to_string(i) + ".png){320,200}\n";
-        text += paragraphs[i % 5];
-        text += i % 3 == 0 ? "\r\n" : "\n";
-    }
-    return text;
-}
 
 double ms(BenchClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -174,7 +153,7 @@ int main(int argc, char** argv) {
     fs::create_directories(appdata, ec);
     SetEnvironmentVariableW(L"VELLORAN_HOME", home.c_str());
     SetEnvironmentVariableW(L"VELLORAN_APPDATA", appdata.c_str());
-    const std::string note = make_note(5u << 20);
+    const std::string note = bench::make_note(5u << 20);
     std::ofstream(storage::memo_path(home, "big"), std::ios::binary) << note;
 
     // As the program's entry does, up to the message loop.
@@ -204,17 +183,7 @@ int main(int argc, char** argv) {
     }
     (void)storage::tidy_storage(*opened);
 
-    auto* state = new app::AppState();  // alive until the process ends, as in the program
-    state->hwnd = window;
-    state->editor.last_modified = editor::Clock::now();
-    state->settings = std::move(loaded.settings);
-    state->storage = *opened;
-    state->diary_store = *opened;
-    state->topics_store = *opened;
-    state->memos_store = *opened;
-    state->history = std::move(history);
-    state->fonts = editor::build_font_set(platform::window_dpi(window), state->settings.font_size,
-                                          state->settings.font_family);
+    app::AppState* state = app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
     app::load_nav(*state);
     app::open_start_document(*state);
     app::open_document(*state, storage::DocId::memo("big"));

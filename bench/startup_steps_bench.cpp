@@ -109,17 +109,7 @@ int main() {
     const storage::TidyCounts counts = storage::tidy_storage(*opened);
     step("tidy_storage, as the program runs it");
 
-    auto* state = new app::AppState();  // alive until the process ends, as in the program
-    state->hwnd = window;
-    state->editor.last_modified = editor::Clock::now();
-    state->settings = std::move(loaded.settings);
-    state->storage = *opened;
-    state->diary_store = *opened;
-    state->topics_store = *opened;
-    state->memos_store = *opened;
-    state->history = std::move(history);
-    state->fonts = editor::build_font_set(platform::window_dpi(window), state->settings.font_size,
-                                          state->settings.font_family);
+    app::AppState* state = app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
     step("state and font set");
     app::load_nav(*state);
     step("load_nav");

@@ -22,7 +22,6 @@
 #include "platform/window.h"
 #include "storage/app_folders.h"
 #include "storage/settings.h"
-#include "storage/tidy/tidy.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -107,23 +106,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     i18n::set_ui_language(loaded.settings.language);
     history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
     StorageStatus status = storage_status(loaded);
-    const storage::TidyCounts counts = storage::tidy_storage(status.storage);
-    if (storage::tidied_anything(counts)) std::fprintf(stderr, "%s\n", storage::tidy_summary(counts).c_str());
+    app::tidy_and_report(status.storage);
 
-    // Never freed: the process ends with the state alive.
-    auto* state = new app::AppState();
-    state->hwnd = window;
-    state->editor.last_modified = editor::Clock::now();
-    state->settings = std::move(loaded.settings);
-    state->storage = status.storage;
-    state->diary_store = status.storage;
-    state->topics_store = status.storage;
-    state->memos_store = status.storage;
+    app::AppState* state = app::new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
     state->status_error = status.problem;
     state->storage_problem = status.problem;
-    state->history = std::move(history);
-    state->fonts = editor::build_font_set(platform::window_dpi(window), state->settings.font_size,
-                                          state->settings.font_family);
 
     app::load_nav(*state);
     app::open_start_document(*state);
@@ -131,8 +118,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         if (named->ok()) {
             app::open_document(*state, named->value());
         } else {
-            state->pending_error = i18n::i18n_format(
-                i18n::pick("Failed to open the document: {}", "打开文档失败：{}"), {named->error()});
+            app::report_open_failure(*state, named->error());
         }
     }
 

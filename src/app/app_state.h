@@ -90,6 +90,16 @@ struct AppState {
     std::optional<editor::Clock::time_point> save_failure_shown_for;
 };
 
+// The general handle and the diary, topics and memos handles, all on one
+// root and sharing its metadata cache.
+void use_storage(AppState& state, const storage::Storage& opened);
+
+// The state `main` builds for the main window from what start-up read: the
+// storage handles, the settings, the history index and the fonts at the
+// window's DPI. Never freed: the process ends with it alive.
+[[nodiscard]] AppState* new_app_state(HWND window, storage::Settings settings, const storage::Storage& opened,
+                                      history::SnapshotIndex history);
+
 // The state attached to the main window, null before `main` attaches it.
 [[nodiscard]] inline AppState* app_state(HWND window) {
     return reinterpret_cast<AppState*>(GetWindowLongPtrW(window, GWLP_USERDATA));

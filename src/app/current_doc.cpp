@@ -185,7 +185,7 @@ void open_document(AppState& state, const storage::DocId& id) {
     remember_scroll_line(state);
     auto opened = read_document(state, id);
     if (!opened) {
-        state.pending_error = one_line("Failed to open the document: {}", "打开文档失败：{}", opened.error());
+        report_open_failure(state, opened.error());
         return;
     }
     const auto disk_time = storage::file_write_time(opened->path);
@@ -284,6 +284,15 @@ void switch_storage_dir(AppState& state, const fs::path& folder) {
     reload_storage(state);
 }
 
+void tidy_and_report(const storage::Storage& opened) {
+    const storage::TidyCounts counts = storage::tidy_storage(opened);
+    if (storage::tidied_anything(counts)) std::fprintf(stderr, "%s\n", storage::tidy_summary(counts).c_str());
+}
+
+void report_open_failure(AppState& state, const base::Error& error) {
+    state.pending_error = one_line("Failed to open the document: {}", "打开文档失败：{}", error);
+}
+
 void reload_storage(AppState& state) {
     auto opened = storage::open_storage(state.settings.storage_dir);
     if (!opened) {
@@ -291,12 +300,8 @@ void reload_storage(AppState& state) {
             one_line("Failed to initialize the new Storage folder: {}", "新存储目录初始化失败：{}", opened.error());
         return;
     }
-    const storage::TidyCounts counts = storage::tidy_storage(*opened);
-    if (storage::tidied_anything(counts)) std::fprintf(stderr, "%s\n", storage::tidy_summary(counts).c_str());
-    state.storage = *opened;
-    state.diary_store = *opened;
-    state.topics_store = *opened;
-    state.memos_store = *opened;
+    tidy_and_report(*opened);
+    use_storage(state, *opened);
     state.open_doc.reset();
     load_nav(state);
     state.status_error.reset();

@@ -26,6 +26,11 @@ void refresh_open_topic(AppState& state);
 // Saves, then sends images the document no longer references to the Recycle Bin.
 void recycle_unreferenced_images(AppState& state);
 void switch_storage_dir(AppState& state, const std::filesystem::path& folder);
+// The tidy pass of a storage folder being loaded, its summary line on
+// standard error when it changed anything.
+void tidy_and_report(const storage::Storage& opened);
+// "Failed to open the document: {}" as the pending error.
+void report_open_failure(AppState& state, const base::Error& error);
 void reload_storage(AppState& state);
 
 // Stores the line at the top of the view as the open document's scroll line.

@@ -29,7 +29,7 @@ struct App {
     App() {
         auto opened = storage::open_storage(dir / "notes");
         EXPECT_TRUE(opened.ok());
-        state.storage = state.diary_store = state.topics_store = state.memos_store = *opened;
+        app::use_storage(state, *opened);
         state.history = history::load_snapshot_index(dir / "history");
         state.settings.storage_dir = dir / "notes";
     }
