@@ -27,6 +27,21 @@ void set_read_only(const fs::path& path, bool on) {
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), next));
 }
 
+// A write that cannot reach the target: the error in each language with the
+// system's cause, and no temporary file left behind.
+void expect_write_fails_in_both_languages(const fs::path& target, DWORD os_code) {
+    for (const std::uint8_t language : {1, 0}) {
+        testing_support::LanguageGuard guard(language);
+        const base::Status status = storage::write_file_atomic(target, "new content");
+        ASSERT_FALSE(status.ok());
+        const std::string expected =
+            std::string(language == 1 ? "Failed to write file: " : "写入文件失败：") +
+            base::utf8::quoted_path(target) + ": " + os_text(os_code);
+        EXPECT_EQ(status.error().text(), expected);
+        EXPECT_FALSE(testing_support::exists(storage::atomic_temp_path(target)));
+    }
+}
+
 }  // namespace
 
 TEST(AtomicTempPath, ReplacesOrAddsTheExtension) {
@@ -108,16 +123,7 @@ TEST(AtomicWrite, ReadOnlyTargetFailsAndIsKept) {
         GTEST_SKIP() << "this system does not refuse writes to read-only files";
     }
 
-    for (const std::uint8_t language : {1, 0}) {
-        testing_support::LanguageGuard guard(language);
-        const base::Status status = storage::write_file_atomic(target, "new content");
-        ASSERT_FALSE(status.ok());
-        const std::string expected =
-            std::string(language == 1 ? "Failed to write file: " : "写入文件失败：") +
-            base::utf8::quoted_path(target) + ": " + os_text(ERROR_ACCESS_DENIED);
-        EXPECT_EQ(status.error().text(), expected);
-    }
-    EXPECT_FALSE(testing_support::exists(dir / "settings.tmp"));
+    expect_write_fails_in_both_languages(target, ERROR_ACCESS_DENIED);
     set_read_only(target, false);
     EXPECT_EQ(read_file(target), "old content");
 }
@@ -131,16 +137,7 @@ TEST(AtomicWrite, LockedTargetFailsAndIsKept) {
     write_file(target, "old content");
     HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    for (const std::uint8_t language : {1, 0}) {
-        testing_support::LanguageGuard guard(language);
-        const base::Status status = storage::write_file_atomic(target, "new content");
-        ASSERT_FALSE(status.ok());
-        const std::string expected =
-            std::string(language == 1 ? "Failed to write file: " : "写入文件失败：") +
-            base::utf8::quoted_path(target) + ": " + os_text(ERROR_SHARING_VIOLATION);
-        EXPECT_EQ(status.error().text(), expected);
-        EXPECT_FALSE(testing_support::exists(dir / "settings.tmp"));
-    }
+    expect_write_fails_in_both_languages(target, ERROR_SHARING_VIOLATION);
     CloseHandle(held);
     EXPECT_EQ(read_file(target), "old content");
 }
