@@ -119,7 +119,7 @@ int main() {
     for (const bool wrap : {false, true}) {
         std::vector<double> loads, screens;
         double held = 0, lines_held = 0;
-        std::size_t size = 0, pieces = 0;
+        std::size_t size = 0, segments = 0;
         for (int run = 0; run < 5; ++run) {
             measurer.clear();  // the first screen measures from nothing
             const std::uint64_t before = private_bytes();
@@ -136,14 +136,14 @@ int main() {
             screens.push_back(ms_since(start));
             held = static_cast<double>(private_bytes() - before);
             lines_held = static_cast<double>(layout_bytes(*state));
-            pieces = state->lines.size();
+            segments = state->lines.size();
         }
         std::printf(
             "10 MB note (%zu bytes), wrap %s: first laid-out screen median %.1f ms (fastest %.1f; loading "
             "the text alone %.1f); %zu visual lines; memory held %.1f MB (%.2f x the text), of which the "
             "layout's lines %.1f MB\n",
             size, wrap ? "on " : "off", median(screens), *std::min_element(screens.begin(), screens.end()),
-            median(loads), pieces, held / 1048576.0, held / static_cast<double>(size),
+            median(loads), segments, held / 1048576.0, held / static_cast<double>(size),
             lines_held / 1048576.0);
     }
     editor::release_font_set(std::move(fonts));

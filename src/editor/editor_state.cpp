@@ -55,14 +55,6 @@ std::string collapse_blank_runs_after_images(std::string_view content) {
 
 }  // namespace
 
-std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines, std::uint64_t pos) {
-    if (lines.empty()) return std::nullopt;
-    const auto it = std::upper_bound(lines.begin(), lines.end(), pos,
-                                     [](std::uint64_t p, const VisualLine& l) { return p < l.start_char; });
-    if (it == lines.begin()) return 0;
-    return static_cast<std::size_t>(it - lines.begin()) - 1;
-}
-
 const VisualLine* line_at(const EditorState& state, std::uint64_t pos) {
     const auto i = visual_line_at(state.lines, pos);
     return i ? &state.lines[*i] : nullptr;
@@ -145,18 +137,18 @@ void insert_text(EditorState& state, std::string_view s) {
             p = line->end_char < n ? line->end_char + 1 : line->end_char;
         }
     }
-    std::string piece(s);
+    std::string segment(s);
     bool lf_after = false;
     if (const VisualLine* line = line_at(state, p); line && line->image) {
         if (p == line->end_char) {
-            piece.insert(piece.begin(), '\n');  // the image line is the last line
+            segment.insert(segment.begin(), '\n');  // the image line is the last line
         } else if (p == line->start_char) {
-            piece.push_back('\n');  // keeps the image line a line of its own
+            segment.push_back('\n');  // keeps the image line a line of its own
             lf_after = true;
         }
     }
-    const std::uint64_t cursor = p + count_chars(piece) - (lf_after ? 1 : 0);
-    commit_replace(state, p, p, piece, cursor, false);
+    const std::uint64_t cursor = p + count_chars(segment) - (lf_after ? 1 : 0);
+    commit_replace(state, p, p, segment, cursor, false);
 }
 
 }  // namespace editor

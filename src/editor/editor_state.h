@@ -125,10 +125,6 @@ struct EditorState {
 }
 [[nodiscard]] inline std::uint64_t char_count(const EditorState& state) { return positions(state).count(); }
 
-// The visual line of a position: the one that starts there, else the last
-// one that starts before it (the first when none does); none without lines.
-[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines,
-                                                        std::uint64_t pos);
 // The same as a pointer into `state.lines`, null without lines.
 [[nodiscard]] const VisualLine* line_at(const EditorState& state, std::uint64_t pos);
 

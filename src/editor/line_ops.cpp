@@ -76,12 +76,12 @@ void insert_newline(EditorState& state, bool shift, bool enter_prefix) {
     }
     Positions text = positions(state);
     const std::uint64_t p = insertion_point(text, state.cursor);
-    std::string piece = "\n";
+    std::string segment = "\n";
     if (!shift && enter_prefix) {
         const std::string_view rest = text.text().substr(text.byte(text.line_start(p)));
-        piece.append(rest.substr(0, rest.find_first_not_of(" \t")));
+        segment.append(rest.substr(0, rest.find_first_not_of(" \t")));
     }
-    insert_forced(state, p, piece);
+    insert_forced(state, p, segment);
 }
 
 void insert_tab(EditorState& state, bool shift) {

@@ -100,7 +100,7 @@ TEST(LayoutLines, CaretRectangleWithCrLfWrapAndEnds) {
         {0, {8, 8, 20}},         {2, {28, 8, 20}},  // before the CR
         {3, {28, 8, 20}},                           // after the CR: it has no width
         {4, {8, 28, 20}},                           // start of the wrapped line
-        {7, {8, 48, 20}},                           // a caret at a wrap point starts the next piece
+        {7, {8, 48, 20}},                           // a caret at a wrap point starts the next segment
         {6, {68, 28, 20}},       {15, {8, 108, 20}}, {16, {8 + 20, 108, 20}},  // after 中
         {17, {8 + 44, 108, 20}},  // after the emoji: the end of the text
         {99, {8 + 44, 108, 20}},

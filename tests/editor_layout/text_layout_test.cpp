@@ -38,7 +38,7 @@ Laid lay(const std::string& text, const TextLayoutParams& p, FakeMeasure& measur
     Laid laid;
     laid.size = editor::rebuild_lines(text, p, true, preview, measure, laid.memory, laid.lines);
     for (std::size_t i = 0; i < laid.lines.size(); ++i)
-        editor::shape_piece(text, measure, laid.memory, laid.lines, i);
+        editor::shape_segment(text, measure, laid.memory, laid.lines, i);
     return laid;
 }
 
@@ -112,14 +112,14 @@ TEST(Layout, PositionsAndBytesTileTheTextWithChineseEmojiAndCrLf) {
         EXPECT_EQ(v.y, want[i].y) << i;
         EXPECT_EQ(v.x, want[i].x) << i;
         EXPECT_EQ(v.width, want[i].x.back()) << i;
-        EXPECT_TRUE(v.first_piece);
+        EXPECT_TRUE(v.first_segment);
     }
     EXPECT_TRUE(laid.lines[2].runs.empty());   // an empty line has no runs
     EXPECT_EQ(laid.size.content_height, 400);  // the view is taller than 88 + 8
     EXPECT_EQ(laid.size.content_width, 1000);
 }
 
-TEST(Layout, EmptyTextAndTrailingLfGiveEmptyPieces) {
+TEST(Layout, EmptyTextAndTrailingLfGiveEmptySegments) {
     for (const std::string text : {"", "a\n"}) {
         const Laid laid = lay(text);
         const VisualLine& last = laid.lines.back();
@@ -135,24 +135,24 @@ TEST(Layout, WrapsBetweenAnyCharactersAtTheWrapWidth) {
     // view 116 - 2 x 8 padding = wrap width 100.
     struct Case {
         std::string line;
-        std::vector<std::uint64_t> piece_starts;
+        std::vector<std::uint64_t> segment_starts;
     } cases[] = {
         {"wwwwwwwwww", {0, 3, 6, 9}},
         {"Wa", {0, 1}},  // a character wider than the wrap width stands alone
         {"aW", {0, 1}},
         {"**ww**wwww", {0, 7}},  // hidden markers take no width
-        {"wwww\r", {0, 3}},      // the CR never starts a piece of its own
+        {"wwww\r", {0, 3}},      // the CR never starts a segment of its own
     };
     for (const auto& c : cases) {
         const Laid laid = lay(c.line, params(116, true));
         std::vector<std::uint64_t> starts;
         for (const VisualLine& v : laid.lines) starts.push_back(v.offset_in_line);
-        EXPECT_EQ(starts, c.piece_starts) << c.line;
+        EXPECT_EQ(starts, c.segment_starts) << c.line;
         for (std::size_t i = 0; i < laid.lines.size(); ++i) {
             const VisualLine& v = laid.lines[i];
-            EXPECT_EQ(v.first_piece, i == 0);
+            EXPECT_EQ(v.first_segment, i == 0);
             EXPECT_EQ(v.x.size(), v.end_char - v.start_char + 1);
-            EXPECT_EQ(v.runs.size(), laid.lines[0].runs.size());  // every piece carries the line's runs
+            EXPECT_EQ(v.runs.size(), laid.lines[0].runs.size());  // every segment carries the line's runs
             if (i + 1 < laid.lines.size()) {
                 EXPECT_EQ(v.end_char, laid.lines[i + 1].start_char);
             }
@@ -163,7 +163,7 @@ TEST(Layout, WrapsBetweenAnyCharactersAtTheWrapWidth) {
 
 TEST(Layout, NarrowViewStillWrapsAtSixtyFourAndWrapOffGrowsContent) {
     const Laid narrow = lay("wwwwwwwwww", params(10, true));
-    EXPECT_EQ(narrow.lines.size(), 5u);  // 2 x 30 per piece
+    EXPECT_EQ(narrow.lines.size(), 5u);  // 2 x 30 per segment
     const Laid unwrapped = lay("wwwwwwwwww", params(100, false));
     ASSERT_EQ(unwrapped.lines.size(), 1u);
     EXPECT_EQ(unwrapped.lines[0].width, 300);
@@ -261,20 +261,20 @@ void expect_same(const std::vector<VisualLine>& got, const std::vector<VisualLin
     for (std::size_t i = 0; i < got.size(); ++i) {
         const VisualLine& a = got[i];
         const VisualLine& b = want[i];
-        ASSERT_EQ(a.start_char, b.start_char) << what << " piece " << i;
-        ASSERT_EQ(a.end_char, b.end_char) << what << " piece " << i;
-        ASSERT_EQ(a.start_byte, b.start_byte) << what << " piece " << i;
-        ASSERT_EQ(a.end_byte, b.end_byte) << what << " piece " << i;
-        ASSERT_EQ(a.offset_in_line, b.offset_in_line) << what << " piece " << i;
-        ASSERT_EQ(a.y, b.y) << what << " piece " << i;
-        ASSERT_EQ(a.height, b.height) << what << " piece " << i;
-        ASSERT_EQ(a.width, b.width) << what << " piece " << i;
-        ASSERT_EQ(a.line_no, b.line_no) << what << " piece " << i;
-        ASSERT_EQ(a.first_piece, b.first_piece) << what << " piece " << i;
-        ASSERT_EQ(a.heading, b.heading) << what << " piece " << i;
-        ASSERT_EQ(a.runs, b.runs) << what << " piece " << i;
-        ASSERT_EQ(a.x, b.x) << what << " piece " << i;
-        ASSERT_EQ(bool(a.image), bool(b.image)) << what << " piece " << i;
+        ASSERT_EQ(a.start_char, b.start_char) << what << " segment " << i;
+        ASSERT_EQ(a.end_char, b.end_char) << what << " segment " << i;
+        ASSERT_EQ(a.start_byte, b.start_byte) << what << " segment " << i;
+        ASSERT_EQ(a.end_byte, b.end_byte) << what << " segment " << i;
+        ASSERT_EQ(a.offset_in_line, b.offset_in_line) << what << " segment " << i;
+        ASSERT_EQ(a.y, b.y) << what << " segment " << i;
+        ASSERT_EQ(a.height, b.height) << what << " segment " << i;
+        ASSERT_EQ(a.width, b.width) << what << " segment " << i;
+        ASSERT_EQ(a.line_no, b.line_no) << what << " segment " << i;
+        ASSERT_EQ(a.first_segment, b.first_segment) << what << " segment " << i;
+        ASSERT_EQ(a.heading, b.heading) << what << " segment " << i;
+        ASSERT_EQ(a.runs, b.runs) << what << " segment " << i;
+        ASSERT_EQ(a.x, b.x) << what << " segment " << i;
+        ASSERT_EQ(bool(a.image), bool(b.image)) << what << " segment " << i;
         if (a.image) {
             ASSERT_EQ(a.image->display_width, b.image->display_width) << what;
             ASSERT_EQ(a.image->display_height, b.image->display_height) << what;
@@ -310,7 +310,7 @@ TEST(Layout, IncrementalRebuildEqualsFullRebuild) {
             }
             const auto rebuilt = editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
             for (std::size_t i = 0; i < lines.size(); ++i)
-                editor::shape_piece(text, measure, memory, lines, i);
+                editor::shape_segment(text, measure, memory, lines, i);
             const Laid full = lay(text, p, measure);
             expect_same(lines, full.lines, "step " + std::to_string(step) + " wrap " + std::to_string(wrap));
             EXPECT_EQ(rebuilt.content_width, full.size.content_width);
@@ -345,7 +345,7 @@ TEST(Layout, TypingRelaysOneLineUnlessAFenceFlips) {
     // So does a new measuring epoch (new fonts), without any text change.
     measure.epoch_value = 2;
     EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 202u);
-    // A new view height alone changes no piece.
+    // A new view height alone changes no segment.
     TextLayoutParams taller = p;
     taller.view_h = 900;
     EXPECT_EQ(editor::rebuild_lines(text, taller, false, std::nullopt, measure, memory, lines).relaid_lines,
@@ -393,14 +393,14 @@ TEST(Layout, ShapesOnlyNearTheViewAndTheCaret) {
     EXPECT_FALSE(lines[900].x.empty());
 }
 
-TEST(Layout, PieceAtFindsThePieceOfAPosition) {
-    const Laid laid = lay("wwwwwwwwww\nab", params(116, true));  // pieces at 0, 3, 6, 9, then 11
+TEST(Layout, SegmentAtFindsTheSegmentOfAPosition) {
+    const Laid laid = lay("wwwwwwwwww\nab", params(116, true));  // segments at 0, 3, 6, 9, then 11
     struct Case {
         std::uint64_t pos;
-        std::size_t piece;
+        std::size_t segment;
     } cases[] = {{0, 0}, {2, 0}, {3, 1}, {10, 3}, {11, 4}, {13, 4}, {99, 4}};
-    for (const auto& c : cases) EXPECT_EQ(editor::piece_at(laid.lines, c.pos), c.piece) << c.pos;
-    EXPECT_FALSE(editor::piece_at({}, 0).has_value());
+    for (const auto& c : cases) EXPECT_EQ(editor::visual_line_at(laid.lines, c.pos), c.segment) << c.pos;
+    EXPECT_FALSE(editor::visual_line_at({}, 0).has_value());
 }
 
 TEST(Layout, OneMegabyteLineLaysOut) {

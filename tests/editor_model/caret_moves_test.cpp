@@ -158,8 +158,8 @@ TEST(MoveVertical, StepsOverImageLinesAndStopsAtTheEnds) {
     }
 }
 
-TEST(MoveVertical, WalksTheVisualPiecesOfAWrappedLine) {
-    auto state = make_state("0123456789\nab", 1, 4);  // pieces 0-3, 4-7, 8-9
+TEST(MoveVertical, WalksTheVisualSegmentsOfAWrappedLine) {
+    auto state = make_state("0123456789\nab", 1, 4);  // segments 0-3, 4-7, 8-9
     editor::move_vertical(state, false, false);
     EXPECT_EQ(state.cursor, 5u);
     editor::move_vertical(state, false, false);
@@ -189,7 +189,7 @@ TEST(MoveHomeEnd, StaysWithinTheVisualLine) {
     editor::move_home_end(wrapped, false, true);
     EXPECT_EQ(marked(wrapped), "0123|4^56789");
     editor::move_home_end(wrapped, true, false);
-    EXPECT_EQ(wrapped.cursor, 8u);  // the piece's end, the next piece's start
+    EXPECT_EQ(wrapped.cursor, 8u);  // the segment's end, the next segment's start
 }
 
 TEST(MoveWordAndEdges, MoveAndExtend) {

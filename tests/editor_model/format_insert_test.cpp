@@ -248,7 +248,7 @@ TEST(InsertImageFile, ReportsFailuresAndInsertsNothing) {
 }
 
 TEST(ImageRefs, EditorScanAgreesWithTheStore) {
-    const char* pieces[] = {"![", "](", ")", "]", "(",     "a.png", " ",     "\n",
+    const char* segments[] = {"![", "](", ")", "]", "(",     "a.png", " ",     "\n",
                             "中", "😀",  "!", "[", "{1,2}", "![a](", "b.png)"};
     std::uint32_t seed = 5;
     int with_refs = 0;
@@ -256,7 +256,7 @@ TEST(ImageRefs, EditorScanAgreesWithTheStore) {
         std::string text;
         for (int k = 0; k < 12; ++k) {
             seed = seed * 1103515245u + 12345u;
-            text += pieces[(seed >> 16) % 15];
+            text += segments[(seed >> 16) % 15];
         }
         const auto refs = storage::extract_image_refs(text);
         ASSERT_EQ(editor::image_refs_of(text), refs) << text;

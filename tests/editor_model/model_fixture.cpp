@@ -32,34 +32,34 @@ std::vector<editor::VisualLine> simple_layout(std::string_view text, std::size_t
             v.y = y;
             v.height = 60;
             v.line_no = line_no;
-            v.first_piece = true;
+            v.first_segment = true;
             y += v.height;
             out.push_back(v);
         } else {
-            std::uint64_t piece = 0;
+            std::uint64_t segment = 0;
             do {
                 const std::uint64_t len =
-                    wrap == 0 ? count - piece : std::min<std::uint64_t>(wrap, count - piece);
+                    wrap == 0 ? count - segment : std::min<std::uint64_t>(wrap, count - segment);
                 editor::VisualLine v;
                 v.x.push_back(0);
                 for (std::uint64_t k = 0; k < len; ++k) {
-                    const char32_t c = editor::char_at(line, piece + k);
+                    const char32_t c = editor::char_at(line, segment + k);
                     v.x.push_back(v.x.back() + (c == '\r' ? 0 : kCharWidth));
                 }
-                v.start_char = start + piece;
-                v.end_char = start + piece + len;
-                v.start_byte = byte + editor::byte_offset(line, piece);
-                v.end_byte = byte + editor::byte_offset(line, piece + len);
-                v.offset_in_line = piece;
+                v.start_char = start + segment;
+                v.end_char = start + segment + len;
+                v.start_byte = byte + editor::byte_offset(line, segment);
+                v.end_byte = byte + editor::byte_offset(line, segment + len);
+                v.offset_in_line = segment;
                 v.y = y;
                 v.height = 20;
                 v.width = v.x.back();
                 v.line_no = line_no;
-                v.first_piece = piece == 0;
+                v.first_segment = segment == 0;
                 y += v.height;
                 out.push_back(v);
-                piece += len;
-            } while (piece < count);
+                segment += len;
+            } while (segment < count);
         }
         if (lf == std::string_view::npos) break;
         start += count + 1;

@@ -20,7 +20,7 @@ struct TestClock {
 
 inline constexpr std::int32_t kCharWidth = 10;
 
-// One visual line per logical line, or pieces of `wrap` characters when it
+// One visual line per logical line, or segments of `wrap` characters when it
 // is above 0; every character kCharWidth wide except CR, image lines by
 // their own parser. No emphasis runs.
 std::vector<editor::VisualLine> simple_layout(std::string_view text, std::size_t wrap = 0);

@@ -1,5 +1,5 @@
 // The caret rules over the editor's real layout: hidden emphasis markers,
-// CR LF line ends, wrapped pieces and image lines as layout_lines makes them.
+// CR LF line ends, wrapped segments and image lines as layout_lines makes them.
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST(WithLayout, VerticalMovesUseTheLaidOutOffsets) {
     EXPECT_EQ(e.state.cursor, 17u);
 }
 
-TEST(WithLayout, WrappedPiecesAndImageLines) {
+TEST(WithLayout, WrappedSegmentsAndImageLines) {
     Laid e("0123456789ab\n![](x.png)\nz", 2, true);
     ASSERT_GE(e.state.lines.size(), 4u);
     editor::move_vertical(e.state, false, false);

@@ -12,7 +12,7 @@ namespace editor {
 
 // Rebuilds the visual lines when `relayout` is set or the layout key
 // changed, then carries out a pending scroll request. Fills x and runs for
-// the pieces near the view and the caret (see text_layout.h).
+// the segments near the view and the caret (see text_layout.h).
 void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutParams& params);
 
 struct CaretRect {

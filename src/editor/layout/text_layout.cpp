@@ -242,7 +242,7 @@ public:
 
     bool wraps() const { return k_.wrap; }
 
-    // Lays out one logical line (without its LF) at `at`, appending its pieces.
+    // Lays out one logical line (without its LF) at `at`, appending its segments.
     // Leaves `at` at the end of the line's characters.
     void lay(std::string_view line, Cursor& at, std::optional<outline::Fence>& fence,
              std::vector<VisualLine>& out) {
@@ -258,9 +258,9 @@ public:
             return;
         }
         StyleCursor styles(info);
-        std::int64_t x = 0, piece_x = 0;
-        std::uint64_t k = 0, piece_k = 0;
-        std::size_t piece_byte = 0;
+        std::int64_t x = 0, segment_x = 0;
+        std::uint64_t k = 0, segment_k = 0;
+        std::size_t segment_byte = 0;
         std::int32_t* table = nullptr;
         CharStyle table_style = CharStyle::Hidden;
         for (std::size_t pos = 0; pos < line.size();) {
@@ -280,16 +280,16 @@ public:
             } else {
                 w = widths_.of(g, style, c);
             }
-            if (k_.wrap && k > piece_k && x + w - piece_x > k_.wrap_width) {
-                emit(at, piece_k, k, piece_byte, char_byte, x - piece_x, height, g, out);
-                piece_k = k;
-                piece_byte = char_byte;
-                piece_x = x;
+            if (k_.wrap && k > segment_k && x + w - segment_x > k_.wrap_width) {
+                emit(at, segment_k, k, segment_byte, char_byte, x - segment_x, height, g, out);
+                segment_k = k;
+                segment_byte = char_byte;
+                segment_x = x;
             }
             x += w;
             ++k;
         }
-        emit(at, piece_k, k, piece_byte, line.size(), x - piece_x, height, g, out);
+        emit(at, segment_k, k, segment_byte, line.size(), x - segment_x, height, g, out);
         at.chr += k;
         at.byte += line.size();
     }
@@ -336,7 +336,7 @@ private:
         v.height = height;
         v.width = sat32(width);
         v.line_no = at.line_no;
-        v.first_piece = from == 0;
+        v.first_segment = from == 0;
         v.heading = g;
         at.y = std::min<std::int64_t>(at.y + height, kMax32);
     }
@@ -345,7 +345,7 @@ private:
         const float m = k_.max_image_w;
         float w = m - 32.0f, h = 64.0f;
         // A written size makes the natural one irrelevant here; it is asked
-        // for when the line comes near the view (shape_piece), before any
+        // for when the line comes near the view (shape_segment), before any
         // paint can need the cache's entry.
         const auto natural = parsed.size ? std::nullopt : widths_.measure().image_natural_size(parsed.path);
         if (parsed.size) {
@@ -380,7 +380,7 @@ private:
         v.height = sat32(2 * std::int64_t{k_.pad} + image->display_height);
         v.width = image->display_width;
         v.line_no = at.line_no;
-        v.first_piece = true;
+        v.first_segment = true;
         v.heading = 0;
         v.image = std::move(image);
         at.y = std::min<std::int64_t>(at.y + v.height, kMax32);
@@ -394,18 +394,18 @@ private:
 };
 
 bool same_layout_key(const TextLayoutParams& a, const TextLayoutParams& b) {
-    // The view height changes no piece; scale and right margin are not part of the key.
+    // The view height changes no segment; scale and right margin are not part of the key.
     return a.view_w == b.view_w && a.line_height == b.line_height && a.padding == b.padding &&
            a.gutter == b.gutter && a.wrap == b.wrap;
 }
 
-std::size_t first_piece_of_line(const std::vector<VisualLine>& lines, std::size_t i) {
-    while (i > 0 && !lines[i].first_piece) --i;
+std::size_t first_segment_of_line(const std::vector<VisualLine>& lines, std::size_t i) {
+    while (i > 0 && !lines[i].first_segment) --i;
     return i;
 }
 
-// Index of the last piece whose start_byte is at most `byte` (0 when none).
-std::size_t piece_by_byte(const std::vector<VisualLine>& lines, std::uint64_t byte) {
+// Index of the last segment whose start_byte is at most `byte` (0 when none).
+std::size_t segment_by_byte(const std::vector<VisualLine>& lines, std::uint64_t byte) {
     auto it = std::upper_bound(lines.begin(), lines.end(), byte,
                                [](std::uint64_t b, const VisualLine& v) { return b < v.start_byte; });
     return it == lines.begin() ? 0 : static_cast<std::size_t>(it - lines.begin()) - 1;
@@ -454,22 +454,22 @@ void full_layout(std::string_view text, LineLayouter& layouter, LayoutMemory& me
         at.byte += 1;
         ++at.line_no;
     }
-    // Wrapped pieces may have grown the table well past its size.
+    // Wrapped segments may have grown the table well past its size.
     if (lines.capacity() > lines.size() + lines.size() / 4) lines.shrink_to_fit();
 }
 
 // Lays out anew the logical lines holding bytes [d0, d1) of the new text, where
 // the old text had `delta` bytes fewer, and the following lines whose fence
-// state changed; moves every later piece.
+// state changed; moves every later segment.
 void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64_t delta,
            LineLayouter& layouter, LayoutMemory& memory, std::vector<VisualLine>& lines,
            LayoutRebuild& result) {
-    const std::size_t p0 = first_piece_of_line(lines, piece_by_byte(lines, d0));
+    const std::size_t p0 = first_segment_of_line(lines, segment_by_byte(lines, d0));
     const VisualLine& first = lines[p0];
     std::size_t line_end = text.find('\n', std::min<std::uint64_t>(d1, text.size()));
     if (line_end == std::string_view::npos) line_end = text.size();
     std::size_t p1 =
-        piece_by_byte(lines, static_cast<std::uint64_t>(static_cast<std::int64_t>(line_end) - delta)) + 1;
+        segment_by_byte(lines, static_cast<std::uint64_t>(static_cast<std::int64_t>(line_end) - delta)) + 1;
     const std::size_t l0 = first.line_no - 1;
     std::size_t l1 = lines[p1 - 1].line_no - 1;  // last old logical line replaced
 
@@ -518,7 +518,7 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
     }
 
     const std::size_t old_count = p1 - p0;
-    const std::int64_t d_pieces =
+    const std::int64_t d_segments =
         static_cast<std::int64_t>(fresh.size()) - static_cast<std::int64_t>(old_count);
     if (fresh.size() == old_count) {
         std::move(fresh.begin(), fresh.end(), lines.begin() + static_cast<std::ptrdiff_t>(p0));
@@ -533,14 +533,14 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
                  fences.begin() + static_cast<std::ptrdiff_t>(l1 + 1));
     fences.insert(fences.begin() + static_cast<std::ptrdiff_t>(l0), fresh_fences.begin(), fresh_fences.end());
 
-    // Shaped ranges: pieces laid anew are unshaped, later ones moved.
+    // Shaped ranges: segments laid anew are unshaped, later ones moved.
     std::vector<LayoutMemory::Range> kept;
     for (const auto& r : memory.shaped) {
         if (r.begin < p0) kept.push_back({r.begin, std::min(r.end, p0)});
         if (r.end > p1) {
             const std::size_t b = std::max(r.begin, p1);
-            kept.push_back({static_cast<std::size_t>(static_cast<std::int64_t>(b) + d_pieces),
-                            static_cast<std::size_t>(static_cast<std::int64_t>(r.end) + d_pieces)});
+            kept.push_back({static_cast<std::size_t>(static_cast<std::int64_t>(b) + d_segments),
+                            static_cast<std::size_t>(static_cast<std::int64_t>(r.end) + d_segments)});
         }
     }
     memory.shaped = std::move(kept);
@@ -548,8 +548,8 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
 
 // Byte range of the logical line holding position `pos` in the current lines.
 std::uint64_t line_start_byte_at(const std::vector<VisualLine>& lines, std::uint64_t pos) {
-    const auto i = piece_at(lines, pos);
-    return i ? lines[first_piece_of_line(lines, *i)].start_byte : 0;
+    const auto i = visual_line_at(lines, pos);
+    return i ? lines[first_segment_of_line(lines, *i)].start_byte : 0;
 }
 
 bool in_ranges(const std::vector<LayoutMemory::Range>& ranges, std::size_t i) {
@@ -563,8 +563,8 @@ void unshape(VisualLine& v) {
     std::vector<StyleRun>().swap(v.runs);
 }
 
-// Pieces whose rows meet [top, bottom).
-LayoutMemory::Range pieces_between(const std::vector<VisualLine>& lines, std::int64_t top,
+// Segments whose rows meet [top, bottom).
+LayoutMemory::Range segments_between(const std::vector<VisualLine>& lines, std::int64_t top,
                                    std::int64_t bottom) {
     auto first = std::lower_bound(lines.begin(), lines.end(), top, [](const VisualLine& v, std::int64_t t) {
         return std::int64_t{v.y} + v.height <= t;
@@ -665,21 +665,21 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
     return result;
 }
 
-std::optional<std::size_t> piece_at(const std::vector<VisualLine>& lines, std::uint64_t pos) {
+std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines, std::uint64_t pos) {
     if (lines.empty()) return std::nullopt;
     auto it = std::upper_bound(lines.begin(), lines.end(), pos,
                                [](std::uint64_t p, const VisualLine& v) { return p < v.start_char; });
     return it == lines.begin() ? 0 : static_cast<std::size_t>(it - lines.begin()) - 1;
 }
 
-void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
+void shape_segment(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
                  std::vector<VisualLine>& lines, std::size_t index) {
     if (index >= lines.size() || !lines[index].x.empty()) return;
     if (lines.data() != memory.lines_data || lines.size() != memory.lines_size)
         return;  // not this memory's table
     if (lines[index].line_no == 0 || lines[index].line_no > memory.fence_at_line.size()) return;
     Widths widths(measure, memory.widths);
-    const std::size_t f = first_piece_of_line(lines, index);
+    const std::size_t f = first_segment_of_line(lines, index);
     std::size_t l = index;
     while (l + 1 < lines.size() && lines[l + 1].line_no == lines[index].line_no) ++l;
     const std::uint64_t line_begin = std::min<std::uint64_t>(lines[f].start_byte, text.size());
@@ -707,9 +707,9 @@ void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& me
     v.x.push_back(0);
     std::int64_t x = 0;
     std::uint64_t k = v.offset_in_line;
-    const std::string_view piece = text.substr(v.start_byte, v.end_byte - v.start_byte);
-    for (std::size_t pos = 0; pos < piece.size(); ++k) {
-        const char32_t c = next_char(piece, pos);
+    const std::string_view segment = text.substr(v.start_byte, v.end_byte - v.start_byte);
+    for (std::size_t pos = 0; pos < segment.size(); ++k) {
+        const char32_t c = next_char(segment, pos);
         const CharStyle style = styles.at(k);
         x += style == CharStyle::Hidden ? 0 : widths.of(info.group, font_style(style), c);
         v.x.push_back(sat32(x));
@@ -723,10 +723,10 @@ void shape_near(std::string_view text, std::int32_t view_top, std::int32_t view_
     const std::int64_t screen = std::max<std::int32_t>(view_h, 1);
     std::vector<LayoutMemory::Range> wanted;
     wanted.push_back(
-        pieces_between(lines, std::int64_t{view_top} - screen, std::int64_t{view_top} + 2 * screen));
-    if (const auto c = piece_at(lines, cursor)) {
+        segments_between(lines, std::int64_t{view_top} - screen, std::int64_t{view_top} + 2 * screen));
+    if (const auto c = visual_line_at(lines, cursor)) {
         const std::int64_t cy = lines[*c].y;
-        LayoutMemory::Range around = pieces_between(lines, cy - screen, cy + 2 * screen);
+        LayoutMemory::Range around = segments_between(lines, cy - screen, cy + 2 * screen);
         around.begin = std::min(around.begin, *c);
         around.end = std::max(around.end, *c + 1);
         wanted.push_back(around);
@@ -736,8 +736,8 @@ void shape_near(std::string_view text, std::int32_t view_top, std::int32_t view_
             if (!in_ranges(wanted, i)) unshape(lines[i]);
     memory.shaped.clear();
     for (const auto& r : wanted)
-        for (std::size_t i = r.begin; i < r.end; ++i) shape_piece(text, measure, memory, lines, i);
-    // shape_piece recorded single pieces; keep the two ranges instead.
+        for (std::size_t i = r.begin; i < r.end; ++i) shape_segment(text, measure, memory, lines, i);
+    // shape_segment recorded single segments; keep the two ranges instead.
     memory.shaped = wanted;
 }
 

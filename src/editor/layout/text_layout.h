@@ -3,8 +3,8 @@
 // logical lines the edit touched (and the following ones whose fence state it
 // changed) and moves the rest; the results equal those of a full rebuild.
 //
-// Memory: the x offsets and style runs of a piece are filled only for the
-// pieces within a screen of the view and of the caret ("shaped"); elsewhere
+// Memory: the x offsets and style runs of a segment are filled only for the
+// segments within a screen of the view and of the caret ("shaped"); elsewhere
 // both lists are empty. Every other field is always filled.
 
 #include <array>
@@ -60,7 +60,7 @@ struct LayoutMemory {
         std::size_t begin = 0;
         std::size_t end = 0;
     };
-    std::vector<Range> shaped;          // index ranges of shaped pieces
+    std::vector<Range> shaped;          // index ranges of shaped segments
     std::size_t last_relaid_lines = 0;  // logical lines the last rebuild laid out
     // The table this memory describes; another one (set from outside) is laid
     // out from scratch.
@@ -97,17 +97,17 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
 [[nodiscard]] LayoutRebuild content_size(const std::vector<VisualLine>& lines,
                                          const TextLayoutParams& params);
 
-// Fills x and runs for the pieces near [view_top, view_top + view_h) and near
-// the piece of `cursor`, and empties them elsewhere.
+// Fills x and runs for the segments near [view_top, view_top + view_h) and near
+// the segment of `cursor`, and empties them elsewhere.
 void shape_near(std::string_view text, std::int32_t view_top, std::int32_t view_h, std::uint64_t cursor,
                 LayoutMeasure& measure, LayoutMemory& memory, std::vector<VisualLine>& lines);
 
-// Fills x and runs of one piece (no-op when already shaped).
-void shape_piece(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
+// Fills x and runs of one segment (no-op when already shaped).
+void shape_segment(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
                  std::vector<VisualLine>& lines, std::size_t index);
 
-// The piece holding position `pos`: the one starting there, else the last one
-// starting before it, else the first; none when there are no lines.
-[[nodiscard]] std::optional<std::size_t> piece_at(const std::vector<VisualLine>& lines, std::uint64_t pos);
+// The visual line of a position: the one that starts there, else the last
+// one that starts before it (the first when none does); none without lines.
+[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines, std::uint64_t pos);
 
 }  // namespace editor

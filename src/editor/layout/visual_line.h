@@ -36,28 +36,28 @@ struct LineImage {
     std::int32_t display_height = 0;
 };
 
-// One wrapped piece of a logical line.
+// One wrapped segment of a logical line.
 struct VisualLine {
-    // The whole logical line's runs, the same copy in every piece. Empty for
+    // The whole logical line's runs, the same copy in every segment. Empty for
     // image lines, empty lines and fence lines.
     std::vector<StyleRun> runs;
-    // One pixel offset per character boundary of this piece: x[0] = 0, the
-    // last is the piece's width. Filled (with `runs`) only for the pieces near
+    // One pixel offset per character boundary of this segment: x[0] = 0, the
+    // last is the segment's width. Filled (with `runs`) only for the segments near
     // the view and the caret; empty elsewhere.
     std::vector<std::int32_t> x;
     // Present exactly for image lines; shared so that the table stays small
-    // and pieces copy cheaply.
+    // and segments copy cheaply.
     std::shared_ptr<const LineImage> image;
     std::uint64_t start_char = 0;  // document positions, end exclusive; a CR before the LF included
     std::uint64_t end_char = 0;
     std::uint64_t start_byte = 0;
     std::uint64_t end_byte = 0;
-    std::uint64_t offset_in_line = 0;  // the piece's first character within its logical line
+    std::uint64_t offset_in_line = 0;  // the segment's first character within its logical line
     std::int32_t y = 0;                // top in content coordinates
     std::int32_t height = 0;
     std::int32_t width = 0;
     std::uint32_t line_no = 0;  // logical line, from 1
-    bool first_piece = false;
+    bool first_segment = false;
     std::uint8_t heading = 0;  // font group: 0 body, 1 to 5 heading levels (6 uses 5)
 };
 

@@ -6,7 +6,7 @@
 
 #include "base/utf8.h"
 #include "editor/images/image_cache.h"
-#include "editor/paint/line_pieces.h"
+#include "editor/paint/line_segments.h"
 #include "editor/paint/paint_colors.h"
 #include "i18n/texts.h"
 #include "platform/gdi/draw.h"
@@ -150,7 +150,7 @@ void paint_image_line(EditorState& state, HDC dc, const FontSet& fonts, const Ed
 
 void paint_text_line(const EditorState& state, HDC dc, const FontSet& fonts,
                      const EditorPaintContext& context, const VisualLine& line, LineGeometry at) {
-    const std::u32string chars = piece_chars(state.text, line);
+    const std::u32string chars = segment_chars(state.text, line);
     const BackgroundInputs in{highlight_range(state), state.cursor, state.anchor, context.focused};
     for (const Stretch& s : background_stretches(line, chars.size(), in)) {
         fill(dc,
@@ -172,7 +172,7 @@ void paint_gutter(const EditorState& state, HDC dc, const FontSet& fonts, const 
     if (const VisualLine* v = line_at(state, state.cursor)) caret_line = v->line_no;
     for (std::size_t i = first; i < end; ++i) {
         const VisualLine& line = state.lines[i];
-        if (!line.first_piece) continue;
+        if (!line.first_segment) continue;
         const std::int64_t y = std::int64_t{line.y} + r.top - state.scroll_y;
         const RECT box{r.left, sat(y), sat(std::int64_t{r.left} + state.laid_gutter - margin),
                        sat(y + line.height)};

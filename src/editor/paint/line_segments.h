@@ -14,8 +14,8 @@
 
 namespace editor {
 
-// The piece's characters: bytes [start_byte, end_byte) without one trailing CR.
-[[nodiscard]] std::u32string piece_chars(std::string_view text, const VisualLine& line);
+// The segment's characters: bytes [start_byte, end_byte) without one trailing CR.
+[[nodiscard]] std::u32string segment_chars(std::string_view text, const VisualLine& line);
 
 struct Stretch {
     std::int32_t left = 0;  // relative to the text column's x
@@ -36,7 +36,7 @@ struct BackgroundInputs {
                                                         const BackgroundInputs& in);
 
 struct TextRun {
-    std::size_t first = 0;  // index in the piece of the run's first character
+    std::size_t first = 0;  // index in the segment of the run's first character
     std::u32string chars;
     bool bold = false;
     bool italic = false;

@@ -1,4 +1,4 @@
-#include "editor/paint/line_pieces.h"
+#include "editor/paint/line_segments.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ constexpr std::uint32_t kHighlight = 0x80E8FF;
 constexpr std::uint32_t kSelected = 0xFFE8CC;
 constexpr std::uint32_t kSelectedUnfocused = 0xE4E4E4;
 
-// Characters at 10 pixels each, the piece starting at document position 100.
+// Characters at 10 pixels each, the segment starting at document position 100.
 VisualLine line_of(std::size_t chars) {
     VisualLine v;
     v.start_char = 100;
@@ -35,7 +35,7 @@ TEST(LineBackgrounds, SelectionAndHighlightStretches) {
         {"no selection", {std::nullopt, 103, 103, true}, {}},
         {"selection joined", {std::nullopt, 101, 104, true}, {{10, 40, kSelected}}},
         {"selection backwards", {std::nullopt, 104, 101, false}, {{10, 40, kSelectedUnfocused}}},
-        {"selection past the piece", {std::nullopt, 90, 200, true}, {{0, 60, kSelected}}},
+        {"selection past the segment", {std::nullopt, 90, 200, true}, {{0, 60, kSelected}}},
         {"highlight over selection",
          {editor::CharRange{102, 104}, 100, 106, true},
          {{0, 20, kSelected}, {20, 40, kHighlight}, {40, 60, kSelected}}},
@@ -51,11 +51,11 @@ TEST(LineBackgrounds, SelectionAndHighlightStretches) {
 }
 
 TEST(LineBackgrounds, TheCrOfALineEndGetsNoCell) {
-    // "ab\r\n" laid out: the piece's x table counts the CR, the painter does not.
+    // "ab\r\n" laid out: the segment's x table counts the CR, the painter does not.
     VisualLine line = line_of(3);
     line.start_byte = 0;
     line.end_byte = 3;
-    const std::u32string chars = editor::piece_chars("ab\r\ncd", line);
+    const std::u32string chars = editor::segment_chars("ab\r\ncd", line);
     EXPECT_EQ(chars, U"ab");
     EXPECT_EQ(editor::background_stretches(line, chars.size(), {std::nullopt, 100, 110, true}),
               (std::vector<Stretch>{{0, 20, kSelected}}));
@@ -80,8 +80,8 @@ TEST(TextRuns, StylesSplitRunsAndMarkersTabsAreNotDrawn) {
     EXPECT_EQ(editor::text_runs(line, chars), expected);
 }
 
-TEST(TextRuns, LaterPiecesLookUpStylesFromTheirOffset) {
-    // The second piece of a wrapped line starting at character 4 of "abc **de**".
+TEST(TextRuns, LaterSegmentsLookUpStylesFromTheirOffset) {
+    // The second segment of a wrapped line starting at character 4 of "abc **de**".
     VisualLine line;
     line.offset_in_line = 4;
     line.runs = {{0, 4, CharStyle::Normal},

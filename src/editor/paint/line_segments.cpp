@@ -1,4 +1,4 @@
-#include "editor/paint/line_pieces.h"
+#include "editor/paint/line_segments.h"
 
 #include <algorithm>
 
@@ -7,13 +7,13 @@
 
 namespace editor {
 
-std::u32string piece_chars(std::string_view text, const VisualLine& line) {
+std::u32string segment_chars(std::string_view text, const VisualLine& line) {
     const std::size_t begin = std::min<std::uint64_t>(line.start_byte, text.size());
     const std::size_t end = std::clamp<std::uint64_t>(line.end_byte, begin, text.size());
-    std::string_view piece = text.substr(begin, end - begin);
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+    std::string_view segment = text.substr(begin, end - begin);
+    if (!segment.empty() && segment.back() == '\r') segment.remove_suffix(1);
     std::u32string out;
-    for (std::size_t pos = 0; pos < piece.size();) out.push_back(base::utf8::decode(piece, pos));
+    for (std::size_t pos = 0; pos < segment.size();) out.push_back(base::utf8::decode(segment, pos));
     return out;
 }
 
