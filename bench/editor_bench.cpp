@@ -5,9 +5,10 @@
 // Targets: typing under 2 ms median; first screen under 100 ms; memory under
 // three times the text size.
 
+#include <windows.h>
+
 #include <objbase.h>
 #include <psapi.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +22,6 @@
 #include "editor/fonts/text_measurer.h"
 #include "editor/layout/layout_lines.h"
 #include "editor/layout/layout_lines_gdi.h"
-
 #include "support/sample_note.h"
 
 using BenchClock = std::chrono::steady_clock;

@@ -32,9 +32,8 @@
 #include "storage/memos.h"
 #include "storage/settings.h"
 #include "storage/tidy/tidy.h"
-#include "ui/main_window.h"
-
 #include "support/sample_note.h"
+#include "ui/main_window.h"
 
 namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
@@ -183,7 +182,8 @@ int main(int argc, char** argv) {
     }
     (void)storage::tidy_storage(*opened);
 
-    app::AppState* state = app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
+    app::AppState* state =
+        app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
     app::load_nav(*state);
     app::open_start_document(*state);
     app::open_document(*state, storage::DocId::memo("big"));

@@ -109,7 +109,8 @@ int main() {
     const storage::TidyCounts counts = storage::tidy_storage(*opened);
     step("tidy_storage, as the program runs it");
 
-    app::AppState* state = app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
+    app::AppState* state =
+        app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
     step("state and font set");
     app::load_nav(*state);
     step("load_nav");

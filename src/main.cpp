@@ -1,6 +1,7 @@
 // Velloran's entry: prepares the process, opens the storage folder and the
 // start document, shows the main window and runs the message loop.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <objbase.h>
 
@@ -61,7 +62,8 @@ StorageStatus storage_status(const storage::LoadedSettings& loaded) {
     if (loaded.file_read) {
         std::error_code ec;
         if (!std::filesystem::is_directory(dir, ec)) {
-            return {storage::Storage{dir, std::make_shared<storage::meta::MetaStore>()}, app::storage_missing_text(shown)};
+            return {storage::Storage{dir, std::make_shared<storage::meta::MetaStore>()},
+                    app::storage_missing_text(shown)};
         }
     }
     auto opened = storage::open_storage(dir);
@@ -91,8 +93,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                   place.width, place.height, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         const base::Error error = app::window_creation_error("Velloran", GetLastError());
-        const std::wstring text =
-            base::utf8::widen(i18n::i18n_format("Velloran 启动失败：{}", {error}));
+        const std::wstring text = base::utf8::widen(i18n::i18n_format("Velloran 启动失败：{}", {error}));
         MessageBoxW(nullptr, text.c_str(), L"Velloran", MB_ICONERROR);
         return 0;
     }
@@ -108,7 +109,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     StorageStatus status = storage_status(loaded);
     app::tidy_and_report(status.storage);
 
-    app::AppState* state = app::new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
+    app::AppState* state =
+        app::new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
     state->status_error = status.problem;
     state->storage_problem = status.problem;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/nav.h"
 #include "base/utf8.h"
 #include "history/snapshot_log.h"
 #include "i18n/texts.h"
@@ -13,7 +14,6 @@
 #include "storage/diary.h"
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
-#include "app/nav.h"
 #include "storage/text_file.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
@@ -33,9 +33,12 @@ std::string one_line(std::string_view en, std::string_view zh, const base::Error
 
 fs::path section_dir(const AppState& state, std::uint8_t section) {
     switch (section) {
-        case storage::kSectionDiary: return state.storage.root / L"diary";
-        case storage::kSectionTopics: return state.storage.root / L"topics";
-        default: return state.storage.root / L"memos";
+        case storage::kSectionDiary:
+            return state.storage.root / L"diary";
+        case storage::kSectionTopics:
+            return state.storage.root / L"topics";
+        default:
+            return state.storage.root / L"memos";
     }
 }
 
@@ -43,9 +46,9 @@ base::Status save_diary(AppState& state, const fs::path& file) {
     if (!state.editor.text.empty()) {
         base::Status written = storage::write_file_atomic(file, state.editor.text);
         if (!written) {
-            return base::wrap_error(
-                i18n_format(pick("Failed to save the diary file: {}", "保存日记失败：{}"), {base::utf8::quoted_path(file)}),
-                written.error());
+            return base::wrap_error(i18n_format(pick("Failed to save the diary file: {}", "保存日记失败：{}"),
+                                                {base::utf8::quoted_path(file)}),
+                                    written.error());
         }
         return {};
     }
@@ -68,11 +71,11 @@ base::Status save_topic(AppState& state, const storage::TopicPath& path) {
     }
     // A topic's save always makes it the most recently modified.
     const auto entry = storage::meta::doc_meta_or_default(state.topics_store, location->file);
-    base::Status stored =
-        storage::meta::meta_put(state.topics_store, location->file, entry.scroll_line, now_local(), entry.closed);
+    base::Status stored = storage::meta::meta_put(state.topics_store, location->file, entry.scroll_line,
+                                                  now_local(), entry.closed);
     if (!stored) {
-        return base::wrap_error(std::string(pick("Failed to update the topic metadata", "更新事务 meta 失败")),
-                                stored.error());
+        return base::wrap_error(
+            std::string(pick("Failed to update the topic metadata", "更新事务 meta 失败")), stored.error());
     }
     return {};
 }
@@ -97,7 +100,8 @@ base::Result<OpenedText> read_document(AppState& state, const storage::DocId& id
         if (!text) return std::move(text).error();
         out.path = storage::diary_day_path(state.diary_store.root, day->date);
         out.text = std::move(*text);
-        if (auto entry = storage::meta::meta_get(state.diary_store, storage::meta::meta_key(state.diary_store.root, out.path))) {
+        if (auto entry = storage::meta::meta_get(state.diary_store,
+                                                 storage::meta::meta_key(state.diary_store.root, out.path))) {
             out.scroll_line = entry->scroll_line;
         }
         out.section = storage::kSectionDiary;
@@ -108,7 +112,8 @@ base::Result<OpenedText> read_document(AppState& state, const storage::DocId& id
         if (!text) return std::move(text).error();
         out.path = info->file;
         out.text = std::move(*text);
-        if (auto entry = storage::meta::doc_meta(state.topics_store, out.path)) out.scroll_line = entry->scroll_line;
+        if (auto entry = storage::meta::doc_meta(state.topics_store, out.path))
+            out.scroll_line = entry->scroll_line;
         out.section = storage::kSectionTopics;
     } else {
         const std::string& name = id.as_memo()->name;
@@ -119,8 +124,9 @@ base::Result<OpenedText> read_document(AppState& state, const storage::DocId& id
         const std::optional<std::uint32_t> kept = entry ? entry->scroll_line : std::nullopt;
         base::Status stored = storage::meta::memo_meta_put(state.memos_store, out.path, kept, now_local());
         if (!stored) {
-            return base::wrap_error(std::string(pick("Failed to update the memo metadata", "更新备忘 meta 失败")),
-                                    stored.error());
+            return base::wrap_error(
+                std::string(pick("Failed to update the memo metadata", "更新备忘 meta 失败")),
+                stored.error());
         }
         auto text = storage::read_memo(state.memos_store.root, name);
         if (!text) return std::move(text).error();
@@ -231,8 +237,8 @@ void open_start_document_and_focus(AppState& state) {
 }
 
 void update_window_title(AppState& state) {
-    const std::string title =
-        state.open_doc ? "Velloran | " + base::utf8::from_path(state.open_doc->path) : std::string("Velloran");
+    const std::string title = state.open_doc ? "Velloran | " + base::utf8::from_path(state.open_doc->path)
+                                             : std::string("Velloran");
     if (state.window_title == title) return;
     platform::set_window_text(state.hwnd, title);
     state.window_title = title;
@@ -254,9 +260,10 @@ void recycle_unreferenced_images(AppState& state) {
     save_document(state);
     // The file would not show what the unsaved text still references.
     if (state.editor.dirty && state.open_doc) return;
-    const storage::FileRead file = state.editor.document_path.empty()
-                                       ? storage::FileRead{{}, std::make_error_code(std::errc::no_such_file_or_directory)}
-                                       : storage::read_text_file(state.editor.document_path);
+    const storage::FileRead file =
+        state.editor.document_path.empty()
+            ? storage::FileRead{{}, std::make_error_code(std::errc::no_such_file_or_directory)}
+            : storage::read_text_file(state.editor.document_path);
     if (file.ok()) {
         const auto kept = storage::extract_image_refs(file.bytes);
         for (const std::string& reference : state.editor.image_refs) {
@@ -270,10 +277,10 @@ void recycle_unreferenced_images(AppState& state) {
 void switch_storage_dir(AppState& state, const fs::path& folder) {
     auto opened = storage::open_storage(folder);
     if (!opened) {
-        const std::string text = i18n_format(
-            pick("The configured Storage folder cannot be used:\n{}\n\n{}\n\nChoose what to do:",
-                 "配置的存储目录无法使用：\n{}\n\n{}\n\n请选择处置方式："),
-            {folder, opened.error()});
+        const std::string text =
+            i18n_format(pick("The configured Storage folder cannot be used:\n{}\n\n{}\n\nChoose what to do:",
+                             "配置的存储目录无法使用：\n{}\n\n{}\n\n请选择处置方式："),
+                        {folder, opened.error()});
         state.status_error = text;
         state.pending_error = text;
         return;
@@ -296,8 +303,8 @@ void report_open_failure(AppState& state, const base::Error& error) {
 void reload_storage(AppState& state) {
     auto opened = storage::open_storage(state.settings.storage_dir);
     if (!opened) {
-        state.pending_error =
-            one_line("Failed to initialize the new Storage folder: {}", "新存储目录初始化失败：{}", opened.error());
+        state.pending_error = one_line("Failed to initialize the new Storage folder: {}",
+                                       "新存储目录初始化失败：{}", opened.error());
         return;
     }
     tidy_and_report(*opened);

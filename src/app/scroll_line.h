@@ -10,6 +10,7 @@ namespace app {
 
 // The first visual line whose bottom lies below `scroll_y` (the last one
 // when none does), as a logical line counted from 0.
-[[nodiscard]] std::uint32_t top_visible_line(const std::vector<editor::VisualLine>& lines, std::int32_t scroll_y);
+[[nodiscard]] std::uint32_t top_visible_line(const std::vector<editor::VisualLine>& lines,
+                                             std::int32_t scroll_y);
 
 }  // namespace app

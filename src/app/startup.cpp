@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/numeric.h"
-
 #include "i18n/texts.h"
 
 namespace app {

@@ -24,7 +24,8 @@ struct WindowPlacement {
 
 // The document VELLORAN_OPEN names: none for a value that names nothing
 // (the caller ignores it); an error for a name that cannot be a document.
-[[nodiscard]] std::optional<base::Result<storage::DocId>> start_document_from(std::optional<std::string_view> value);
+[[nodiscard]] std::optional<base::Result<storage::DocId>> start_document_from(
+    std::optional<std::string_view> value);
 
 // "CreateWindowExW({}) 失败：{}", in Chinese only.
 [[nodiscard]] base::Error window_creation_error(std::string_view title, unsigned long code);

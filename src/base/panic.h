@@ -10,7 +10,8 @@ namespace base {
 using PanicHook = void (*)(const std::source_location& where, std::string_view message);
 
 void set_panic_hook(PanicHook hook);
-[[noreturn]] void panic(std::string_view message, std::source_location where = std::source_location::current());
+[[noreturn]] void panic(std::string_view message,
+                        std::source_location where = std::source_location::current());
 
 }  // namespace base
 

@@ -31,7 +31,8 @@ void walk(const fs::path& folder, const std::function<void(const fs::path&, cons
 
 }  // namespace
 
-void walk_files(const fs::path& folder, const std::function<void(const fs::path&, const os::DirEntry&)>& visit) {
+void walk_files(const fs::path& folder,
+                const std::function<void(const fs::path&, const os::DirEntry&)>& visit) {
     std::set<os::FileId> entered;
     walk(folder, visit, entered);
 }

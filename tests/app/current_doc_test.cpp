@@ -1,11 +1,12 @@
 #include "app/current_doc.h"
-#include "app/scroll_line.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
+#include "app/scroll_line.h"
 #include "base/datetime.h"
 #include "base/utf8.h"
 #include "history/snapshot_log.h"
@@ -34,9 +35,7 @@ struct App {
         state.settings.storage_dir = dir / "notes";
     }
     fs::path notes(std::string_view relative) const { return dir / ("notes/" + std::string(relative)); }
-    void type(std::string_view text) {
-        editor::insert_text(state.editor, text);
-    }
+    void type(std::string_view text) { editor::insert_text(state.editor, text); }
     std::size_t snapshots() const { return state.history.entries.size(); }
 };
 
@@ -137,7 +136,8 @@ TEST(CurrentDocument, FailedSaveNeverLoadsAnotherDocumentOverTheEdits) {
     ASSERT_TRUE(app.state.open_doc.has_value());
     app.type(" edited");
     // A file another program holds open without sharing can be neither replaced nor written.
-    HANDLE held = CreateFileW(app.notes("memos/plan.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileW(app.notes("memos/plan.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     app::open_document(app.state, storage::DocId::diary(kDay));
     CloseHandle(held);
@@ -229,7 +229,8 @@ TEST(ScrollLine, LeavingAMemoWithoutEntryStoresItsFileTimeAsLastViewed) {
     App app;
     const fs::path file = app.notes("memos/m.txt");
     testing_support::write_file(file, "x");
-    app.state.open_doc = storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    app.state.open_doc =
+        storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
     app::remember_scroll_line(app.state);
     const auto meta = storage::meta::memo_meta(app.state.memos_store, file);
     ASSERT_TRUE(meta.has_value());

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,7 +12,9 @@ class ProgramImage {
 public:
     ProgramImage() {
         const wchar_t* path = _wgetenv(L"VELLORAN_EXE");
-        if (path != nullptr) module_ = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        if (path != nullptr)
+            module_ =
+                LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }
     ~ProgramImage() {
         if (module_ != nullptr) FreeLibrary(module_);
@@ -23,8 +26,9 @@ public:
         if (found == nullptr) return {};
         HGLOBAL loaded = LoadResource(module_, found);
         const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-        return data != nullptr ? std::string_view(static_cast<const char*>(data), SizeofResource(module_, found))
-                               : std::string_view();
+        return data != nullptr
+                   ? std::string_view(static_cast<const char*>(data), SizeofResource(module_, found))
+                   : std::string_view();
     }
 
 private:
@@ -37,8 +41,9 @@ TEST(ProgramResources, ManifestVersionAndIconGroupOne) {
     ProgramImage image;
     ASSERT_NE(image.get(), nullptr) << "VELLORAN_EXE does not name the program";
     const std::string_view manifest = image.resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
-    for (const char* needle : {"PerMonitorV2", "<longPathAware", ">true</longPathAware>", "Microsoft.Windows.Common-Controls",
-                               "version=\"6.0.0.0\"", "level=\"asInvoker\""}) {
+    for (const char* needle :
+         {"PerMonitorV2", "<longPathAware", ">true</longPathAware>", "Microsoft.Windows.Common-Controls",
+          "version=\"6.0.0.0\"", "level=\"asInvoker\""}) {
         EXPECT_NE(manifest.find(needle), std::string_view::npos) << needle;
     }
     EXPECT_FALSE(image.resource(RT_GROUP_ICON, MAKEINTRESOURCEW(1)).empty());

@@ -16,7 +16,8 @@ TEST(MainWindowPlacement, CentresAClampedWindow) {
         {1366, 768, 72, {133, 40, 1100, 688}},  // below 96 sizes as 96 does
         {3840, 2160, 192, {820, 320, 2200, 1520}},
     };
-    for (const auto& c : cases) EXPECT_EQ(app::main_window_placement(c.sw, c.sh, c.dpi), c.want) << c.sw << "x" << c.sh;
+    for (const auto& c : cases)
+        EXPECT_EQ(app::main_window_placement(c.sw, c.sh, c.dpi), c.want) << c.sw << "x" << c.sh;
 }
 
 TEST(StartDocument, OpenVariableNamesADocumentOrNothing) {

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/utf8.h"
 #include "storage/assets/disk.h"
-#include "storage/assets/recycle_bin.h"
 #include "storage/assets/note_images.h"
+#include "storage/assets/recycle_bin.h"
 #include "support/fixture.h"
 #include "trash.h"
 

@@ -1,9 +1,9 @@
 #include "storage/assets/image_refs.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 using storage::extract_image_refs;
 using Refs = std::vector<std::string>;

@@ -5,10 +5,10 @@
 #include <objbase.h>
 // clang-format on
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "base/utf8.h"
 #include "storage/assets/disk.h"

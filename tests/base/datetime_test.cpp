@@ -1,9 +1,9 @@
 #include "base/datetime.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 namespace dt = base::datetime;
 

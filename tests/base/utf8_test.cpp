@@ -25,8 +25,8 @@ TEST(Utf8, DecodeTakesScalarValuesAndReplacesMalformedBytesOneByOne) {
     const std::string text = "a中😀\xFF\xE4\xB8";
     std::vector<char32_t> got;
     for (std::size_t pos = 0; pos < text.size();) got.push_back(utf8::decode(text, pos));
-    const std::vector<char32_t> want = {U'a', U'中', U'😀', utf8::kReplacement, utf8::kReplacement,
-                                        utf8::kReplacement};
+    const std::vector<char32_t> want = {
+        U'a', U'中', U'😀', utf8::kReplacement, utf8::kReplacement, utf8::kReplacement};
     EXPECT_EQ(got, want);
     EXPECT_FALSE(utf8::is_valid(text));
     EXPECT_TRUE(utf8::is_valid("a中😀\uFFFD"));

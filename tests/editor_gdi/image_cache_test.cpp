@@ -1,11 +1,12 @@
 #include "editor/images/image_cache.h"
 
-#include <gtest/gtest.h>
 #include <wincodec.h>
 
 #include <chrono>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "editor/images/image_decoder.h"
 #include "editor/images/image_header.h"

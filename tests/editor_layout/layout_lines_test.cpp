@@ -1,8 +1,8 @@
 #include "editor/layout/layout_lines.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "base/utf8.h"
 #include "editor/editor_state.h"

@@ -1,8 +1,8 @@
 #include "editor/images/resample.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

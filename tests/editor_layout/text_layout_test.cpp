@@ -1,10 +1,10 @@
 #include "editor/layout/text_layout.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/utf8.h"
 #include "editor/layout/emphasis.h"

@@ -249,7 +249,7 @@ TEST(InsertImageFile, ReportsFailuresAndInsertsNothing) {
 
 TEST(ImageRefs, EditorScanAgreesWithTheStore) {
     const char* segments[] = {"![", "](", ")", "]", "(",     "a.png", " ",     "\n",
-                            "中", "😀",  "!", "[", "{1,2}", "![a](", "b.png)"};
+                              "中", "😀",  "!", "[", "{1,2}", "![a](", "b.png)"};
     std::uint32_t seed = 5;
     int with_refs = 0;
     for (int i = 0; i < 400; ++i) {

@@ -1,10 +1,10 @@
 // Long random runs of keys over texts with CR LF line ends, image lines,
 // Chinese text and emoji, laid out after every key as the main window does.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "editor/format_ops.h"
 #include "editor/imageline/image_line.h"

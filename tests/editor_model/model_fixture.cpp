@@ -95,7 +95,8 @@ std::string marked(const editor::EditorState& state) {
     return out;
 }
 
-void run_caret_cases(const std::vector<CaretCase>& cases, void (*op)(editor::EditorState&), std::size_t wrap) {
+void run_caret_cases(const std::vector<CaretCase>& cases, void (*op)(editor::EditorState&),
+                     std::size_t wrap) {
     for (const auto& c : cases) {
         auto state = make_state(c.text, c.cursor, wrap);
         op(state);

@@ -40,6 +40,7 @@ struct CaretCase {
     std::string want;
 };
 // Runs `op` on each row's state (laid out with `wrap`) and checks the marked result.
-void run_caret_cases(const std::vector<CaretCase>& cases, void (*op)(editor::EditorState&), std::size_t wrap = 0);
+void run_caret_cases(const std::vector<CaretCase>& cases, void (*op)(editor::EditorState&),
+                     std::size_t wrap = 0);
 
 }  // namespace model_test

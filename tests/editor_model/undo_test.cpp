@@ -1,9 +1,9 @@
 #include "editor/undo.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "editor/image_refs.h"
 #include "model_fixture.h"

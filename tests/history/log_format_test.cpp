@@ -1,9 +1,9 @@
 #include "history/log_format.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace history {
 namespace {

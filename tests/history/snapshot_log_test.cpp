@@ -1,9 +1,9 @@
 #include "history/snapshot_log.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/utf8.h"
 #include "history/log_file.h"

@@ -1,8 +1,8 @@
 #include "i18n/texts.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 using i18n::TextId;
 
@@ -10,7 +10,9 @@ namespace {
 
 class LanguageGuard {
 public:
-    explicit LanguageGuard(std::uint8_t value) : saved_(i18n::UI_LANGUAGE.load()) { i18n::set_ui_language(value); }
+    explicit LanguageGuard(std::uint8_t value) : saved_(i18n::UI_LANGUAGE.load()) {
+        i18n::set_ui_language(value);
+    }
     ~LanguageGuard() { i18n::set_ui_language(saved_); }
 
 private:
@@ -36,8 +38,12 @@ TEST(I18nFormat, FillsPlaceholdersLeftToRight) {
     for (const auto& c : cases) {
         std::string got;
         switch (c.args.size()) {
-            case 1: got = i18n::i18n_format(c.tmpl, {c.args[0]}); break;
-            case 2: got = i18n::i18n_format(c.tmpl, {c.args[0], c.args[1]}); break;
+            case 1:
+                got = i18n::i18n_format(c.tmpl, {c.args[0]});
+                break;
+            case 2:
+                got = i18n::i18n_format(c.tmpl, {c.args[0], c.args[1]});
+                break;
         }
         EXPECT_EQ(got, c.out) << c.tmpl;
     }

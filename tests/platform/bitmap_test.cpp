@@ -1,10 +1,10 @@
 #include "platform/gdi/bitmap.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

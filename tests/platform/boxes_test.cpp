@@ -1,8 +1,8 @@
 #include "platform/dialog/boxes.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "platform/dialog/kit.h"
 #include "platform/handle.h"

@@ -1,8 +1,8 @@
 #include "platform/gdi/draw.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/dialog/kit.h"
 #include "platform/gdi/gdi_handle.h"

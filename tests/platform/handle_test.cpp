@@ -1,8 +1,8 @@
 #include "platform/handle.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/gdi/gdi_handle.h"
 

@@ -1,9 +1,9 @@
 #include "platform/dialog/kit.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/handle.h"
 #include "platform/window.h"

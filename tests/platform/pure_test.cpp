@@ -1,7 +1,7 @@
 // The window-free pieces of the platform layer.
-#include <gtest/gtest.h>
-
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "platform/dialog/metrics.h"
 #include "platform/dpi.h"

@@ -1,8 +1,8 @@
 // Window classes, the message loop, DPI, font faces and the pickers' folder choice.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/dialog/picker.h"
 #include "platform/font_face.h"

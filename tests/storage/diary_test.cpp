@@ -1,8 +1,8 @@
 #include "storage/diary.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "base/utf8.h"
 #include "i18n/texts.h"

@@ -1,7 +1,8 @@
 #include "storage/memos.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include "base/utf8.h"
 #include "i18n/texts.h"

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "base/utf8.h"
 #include "i18n/texts.h"

@@ -1,10 +1,11 @@
 #include "storage/atomic_write.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/utf8.h"
 #include "env_guard.h"

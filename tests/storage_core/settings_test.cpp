@@ -1,10 +1,11 @@
 #include "storage/settings.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "base/utf8.h"
 #include "env_guard.h"

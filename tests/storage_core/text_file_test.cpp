@@ -1,7 +1,8 @@
 #include "storage/text_file.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include "env_guard.h"
 #include "support/fixture.h"

@@ -1,8 +1,8 @@
 #include "storage/tidy/tidy.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "base/datetime.h"
 #include "base/utf8.h"

@@ -2,10 +2,10 @@
 // A fresh storage folder for topic tests, with helpers to lay files out and
 // to set metadata times.
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "base/datetime.h"
 #include "base/utf8.h"

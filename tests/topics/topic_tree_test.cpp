@@ -1,10 +1,10 @@
 #include "storage/topics/topic_tree.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "i18n/texts.h"
 #include "storage/topics/topic_path_ops.h"

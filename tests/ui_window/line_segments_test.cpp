@@ -1,8 +1,8 @@
 #include "editor/paint/line_segments.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

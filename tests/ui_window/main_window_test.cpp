@@ -2,12 +2,13 @@
 // window of the program's class, with the editor's own fonts and layout.
 #include "ui/main_window.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/app_state.h"
 #include "base/utf8.h"

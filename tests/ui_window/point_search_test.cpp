@@ -1,9 +1,9 @@
 #include "editor/layout/point_search.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "ui/window_rules.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ui/paint/scrollbars.h"
 

@@ -1,7 +1,8 @@
 #include "editor/images/image_decoder.h"
 
-#include <wincodec.h>
 #include <windows.h>
+
+#include <wincodec.h>
 
 #include <cstring>
 #include <fstream>

@@ -565,7 +565,7 @@ void unshape(VisualLine& v) {
 
 // Segments whose rows meet [top, bottom).
 LayoutMemory::Range segments_between(const std::vector<VisualLine>& lines, std::int64_t top,
-                                   std::int64_t bottom) {
+                                     std::int64_t bottom) {
     auto first = std::lower_bound(lines.begin(), lines.end(), top, [](const VisualLine& v, std::int64_t t) {
         return std::int64_t{v.y} + v.height <= t;
     });
@@ -673,7 +673,7 @@ std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines, 
 }
 
 void shape_segment(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
-                 std::vector<VisualLine>& lines, std::size_t index) {
+                   std::vector<VisualLine>& lines, std::size_t index) {
     if (index >= lines.size() || !lines[index].x.empty()) return;
     if (lines.data() != memory.lines_data || lines.size() != memory.lines_size)
         return;  // not this memory's table

@@ -104,10 +104,11 @@ void shape_near(std::string_view text, std::int32_t view_top, std::int32_t view_
 
 // Fills x and runs of one segment (no-op when already shaped).
 void shape_segment(std::string_view text, LayoutMeasure& measure, LayoutMemory& memory,
-                 std::vector<VisualLine>& lines, std::size_t index);
+                   std::vector<VisualLine>& lines, std::size_t index);
 
 // The visual line of a position: the one that starts there, else the last
 // one that starts before it (the first when none does); none without lines.
-[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines, std::uint64_t pos);
+[[nodiscard]] std::optional<std::size_t> visual_line_at(const std::vector<VisualLine>& lines,
+                                                        std::uint64_t pos);
 
 }  // namespace editor

@@ -1,11 +1,10 @@
 // Walks over the section folders: text files, legacy side files and legacy
 // closed-topic folders.
 
-
 #include "base/utf8.h"
+#include "storage/file_walk.h"
 #include "storage/kv.h"
 #include "storage/meta/meta.h"
-#include "storage/file_walk.h"
 #include "storage/os_files.h"
 #include "storage/paths.h"
 #include "storage/text_file.h"
