@@ -9,7 +9,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
 import driver  # noqa: E402
-from velloran_program import expect, fnv1a64, today_key, win_path, with_program  # noqa: E402
+from velloran_program import expect, fnv1a64, today_key, with_program  # noqa: E402
 
 
 def typing_autosaves_the_day_and_records_one_snapshot(args):
