@@ -18,6 +18,7 @@
 #include "storage/nav/nav_state.h"
 #include "storage/settings.h"
 #include "storage/storage.h"
+#include "ui/nav/panel_state.h"
 
 namespace app {
 
@@ -67,6 +68,8 @@ struct AppState {
     std::optional<std::string> pending_error;  // shown once by show_pending_error
     std::optional<std::string> storage_problem;
     storage::NavState nav;
+    ui::nav::NavPanel nav_panel;
+    ui::nav::RegionState regions;
     editor::TextMeasurer measurer;
     HWND hwnd = nullptr;
     std::optional<base::datetime::DateTime> last_saved;
