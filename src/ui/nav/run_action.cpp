@@ -10,7 +10,6 @@
 #include "editor/insert_ops.h"
 #include "editor/layout/layout_lines.h"
 #include "i18n/texts.h"
-#include "platform/dialog/boxes.h"
 #include "storage/memos.h"
 #include "storage/settings.h"
 #include "storage/topics/topic_ops.h"
@@ -52,7 +51,7 @@ void save_settings_or_report(app::AppState& state) {
 }
 
 void show_error(app::AppState& state, std::string_view text) {
-    platform::dialog::message_dialog(state.fonts.dpi, state.hwnd, i18n::pick("Error", "出错了"), text);
+    state.nav_panel.boxes.message(state.fonts.dpi, state.hwnd, i18n::pick("Error", "出错了"), text);
 }
 
 // The tree was changed by this program: the next paint lists it afresh.
@@ -185,8 +184,8 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
 
 void prompt_new_memo(app::AppState& state) {
     const auto name =
-        platform::dialog::input_dialog(state.fonts.dpi, state.hwnd, i18n::text(TextId::NewMemoTitle),
-                                       i18n::text(TextId::MemoNamePrompt), "");
+        state.nav_panel.boxes.input(state.fonts.dpi, state.hwnd, i18n::text(TextId::NewMemoTitle),
+                                    i18n::text(TextId::MemoNamePrompt), "");
     if (!name || name->empty()) return;
     auto created = storage::create_memo(state.memos_store, *name);
     if (!created) {
@@ -198,8 +197,8 @@ void prompt_new_memo(app::AppState& state) {
 
 void prompt_new_topic(app::AppState& state, storage::TopicPath parent) {
     const TextId title = parent.empty() ? TextId::NewTopicTitle : TextId::NewSubtopicTitle;
-    const auto name = platform::dialog::input_dialog(state.fonts.dpi, state.hwnd, i18n::text(title),
-                                                     i18n::text(TextId::TopicNamePrompt), "");
+    const auto name = state.nav_panel.boxes.input(state.fonts.dpi, state.hwnd, i18n::text(title),
+                                                  i18n::text(TextId::TopicNamePrompt), "");
     if (!name) return;
     auto created = storage::create_topic(state.topics_store, parent, *name);
     tree_changed(state);
