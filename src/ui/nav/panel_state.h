@@ -58,6 +58,7 @@ struct NavPanel {
     std::optional<storage::TopicPath> dragged_topic;
     RowCache cache;
     FolderWatch watch;
+    bool watch_timer_on = false;
     NavBoxes boxes;
 };
 

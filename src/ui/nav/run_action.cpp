@@ -54,12 +54,6 @@ void show_error(app::AppState& state, std::string_view text) {
     state.nav_panel.boxes.message(state.fonts.dpi, state.hwnd, i18n::pick("Error", "出错了"), text);
 }
 
-// The tree was changed by this program: the next paint lists it afresh.
-void tree_changed(app::AppState& state) {
-    forget_topic_listings(state.nav_panel.cache);
-    forget_diary_listing(state.nav_panel.cache);
-}
-
 void editor_tail(app::AppState& state) {
     state.editor_focused = true;
     state.editor.relayout = true;
@@ -207,6 +201,11 @@ void prompt_new_topic(app::AppState& state, storage::TopicPath parent) {
         return;
     }
     open_and_focus(state, storage::DocId::topic(std::move(*created)));
+}
+
+void tree_changed(app::AppState& state) {
+    forget_topic_listings(state.nav_panel.cache);
+    forget_diary_listing(state.nav_panel.cache);
 }
 
 void open_history(app::AppState&, storage::DocId) {}
