@@ -42,9 +42,9 @@ protected:
         ASSERT_TRUE(SetEnvironmentVariableW(L"VELLORAN_APPDATA", (dir_ / "appdata").c_str()));
         auto opened = storage::open_storage(dir_ / "notes");
         ASSERT_TRUE(opened.ok());
-        app::use_storage(state_, *opened);
-        state_.history = history::load_snapshot_index(dir_ / "history");
-        state_.settings.storage_dir = L"D:\\笔记";
+        app::use_storage(state_.notes, *opened);
+        state_.notes.history = history::load_snapshot_index(dir_ / "history");
+        state_.notes.settings.storage_dir = L"D:\\笔记";
         g_boxes = &boxes_;
         state_.nav_panel.boxes.message = &record_message;
         state_.nav_panel.boxes.input = &answer_input;
@@ -65,11 +65,11 @@ protected:
     }
     void run(Action action) {
         ui::nav::run_action(state_, std::move(action));
-        EXPECT_FALSE(state_.pending_error.has_value());
+        EXPECT_FALSE(state_.errors.pending_error.has_value());
     }
     const TopicPath* open_topic() const {
-        if (!state_.open_doc) return nullptr;
-        const auto* topic = state_.open_doc->id.as_topic();
+        if (!state_.notes.open_doc) return nullptr;
+        const auto* topic = state_.notes.open_doc->id.as_topic();
         return topic ? &topic->path : nullptr;
     }
 
@@ -104,10 +104,10 @@ TEST_F(NavCommands, TreeTogglesWriteNavTxtByteForByte) {
 
 TEST_F(NavCommands, DiaryTogglesAreKeptInMemoryOnly) {
     run(ui::nav::ToggleDiaryGroup{"diary::2024"});
-    EXPECT_TRUE(state_.nav.collapsed.contains("diary::2024"));
+    EXPECT_TRUE(state_.notes.nav.collapsed.contains("diary::2024"));
     EXPECT_FALSE(exists("nav.txt"));
     run(ui::nav::ToggleDiaryGroup{"diary::2024"});
-    EXPECT_FALSE(state_.nav.collapsed.contains("diary::2024"));
+    EXPECT_FALSE(state_.notes.nav.collapsed.contains("diary::2024"));
 
     state_.nav_panel.diary_scroll = 120;
     run(ui::nav::ToggleDiarySection{});
@@ -120,7 +120,7 @@ TEST_F(NavCommands, DiaryTogglesAreKeptInMemoryOnly) {
 
 TEST_F(NavCommands, TopLevelClosedGroupWritesTheSettingsNotNavTxt) {
     run(ui::nav::ToggleClosedGroup{{}});
-    EXPECT_TRUE(state_.settings.topics_closed_expanded);
+    EXPECT_TRUE(state_.notes.settings.topics_closed_expanded);
     EXPECT_EQ(settings_toml(),
               "storage_dir = \"D:\\\\笔记\"\n"
               "font_size = 15.0\n"
@@ -144,7 +144,7 @@ TEST_F(NavCommands, OpenActionsAndJumpTo) {
     run(ui::nav::OpenTopic{{"A"}});
     ASSERT_NE(open_topic(), nullptr);
     EXPECT_EQ(state_.editor.text, "# Head\nbody");
-    EXPECT_TRUE(state_.editor_focused);
+    EXPECT_TRUE(state_.view.editor_focused);
 
     run(ui::nav::JumpTo{7});
     EXPECT_EQ(state_.editor.cursor, 7u);
@@ -161,8 +161,8 @@ TEST_F(NavCommands, OpenActionsAndJumpTo) {
     run(ui::nav::OpenDiary{{2024, 5, 1}});
     EXPECT_EQ(state_.editor.text, "day");
     run(ui::nav::OpenToday{});
-    ASSERT_TRUE(state_.open_doc.has_value());
-    EXPECT_EQ(state_.open_doc->id, storage::DocId::diary(base::datetime::now_local().date));
+    ASSERT_TRUE(state_.notes.open_doc.has_value());
+    EXPECT_EQ(state_.notes.open_doc->id, storage::DocId::diary(base::datetime::now_local().date));
 }
 
 TEST_F(NavCommands, ToolbarActionsEditTheText) {
@@ -188,11 +188,11 @@ TEST_F(NavCommands, ReparentingMovesTheTopicAndTheOpenDocumentFollows) {
     EXPECT_TRUE(exists("topics/B/C.txt"));
     ASSERT_NE(open_topic(), nullptr);
     EXPECT_EQ(*open_topic(), (TopicPath{"B", "C"}));
-    EXPECT_EQ(state_.open_doc->path, notes("topics/B/C.txt"));
+    EXPECT_EQ(state_.notes.open_doc->path, notes("topics/B/C.txt"));
     EXPECT_EQ(state_.editor.document_path, notes("topics/B/C.txt"));
 
     run(ui::nav::OpenTopic{{"A"}});
-    state_.nav.collapsed.insert("D");
+    state_.notes.nav.collapsed.insert("D");
     ui::nav::reparent_topic(state_, {"A"}, {"D"});
     EXPECT_TRUE(exists("topics/D/A.txt"));
     EXPECT_EQ(*open_topic(), (TopicPath{"D", "A"}));
@@ -223,7 +223,7 @@ TEST_F(NavCommands, AFailedMoveIsShownAndTheOpenDocumentStays) {
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].rfind("Error|Failed to move the topic: ", 0), 0u) << boxes_.shown[0];
     EXPECT_EQ(*open_topic(), (TopicPath{"A", "B"}));
-    EXPECT_EQ(state_.open_doc->path, notes("topics/A/B.txt"));
+    EXPECT_EQ(state_.notes.open_doc->path, notes("topics/A/B.txt"));
     EXPECT_FALSE(exists("nav.txt"));
 }
 
@@ -231,14 +231,14 @@ TEST_F(NavCommands, AMovedClosedTopicOpensTheClosedGroupItLandsIn) {
     file("topics/D.txt");
     file("topics/X.txt");
     file("topics/Sub.txt");
-    ASSERT_TRUE(storage::close_topic(state_.topics_store, {"X"}).ok());
-    ASSERT_TRUE(storage::close_topic(state_.topics_store, {"Sub"}).ok());
+    ASSERT_TRUE(storage::close_topic(state_.notes.topics_store, {"X"}).ok());
+    ASSERT_TRUE(storage::close_topic(state_.notes.topics_store, {"Sub"}).ok());
     ui::nav::reparent_topic(state_, {"X"}, {"D"});
     EXPECT_EQ(nav_txt(), "schema = 1\ncollapsed_count = 0\nexpanded_count = 1\nexpanded_0 = \"D::closed\"\n");
-    EXPECT_FALSE(state_.settings.topics_closed_expanded);
+    EXPECT_FALSE(state_.notes.settings.topics_closed_expanded);
 
     ui::nav::reparent_topic(state_, {"D", "X"}, {});
-    EXPECT_TRUE(state_.settings.topics_closed_expanded);
+    EXPECT_TRUE(state_.notes.settings.topics_closed_expanded);
     EXPECT_NE(settings_toml().find("topics_closed_expanded = true\n"), std::string::npos);
 }
 
@@ -271,7 +271,7 @@ TEST_F(NavCommands, NewTopicAndMemoPrompts) {
     ui::nav::run_action(state_, ui::nav::NewMemo{});
     EXPECT_EQ(boxes_.asked.back(), "New memo|Memo name:");
     EXPECT_TRUE(exists("memos/想法.txt"));
-    EXPECT_EQ(state_.open_doc->id, storage::DocId::memo("想法"));
+    EXPECT_EQ(state_.notes.open_doc->id, storage::DocId::memo("想法"));
     ui::nav::run_action(state_, ui::nav::NewMemo{});
     ASSERT_EQ(boxes_.shown.size(), 3u);
     EXPECT_EQ(boxes_.shown[2], "Error|A memo named “想法” already exists; pick another name");
