@@ -11,6 +11,8 @@
 namespace ui::nav {
 
 void paint_nav_panel(app::AppState& state, HDC dc, const ui::LayoutMetrics& m);
+// The same for a given client rectangle.
+void paint_nav_panel(app::AppState& state, HDC dc, const ui::LayoutMetrics& m, const ui::Rect& client);
 
 // Timer 3: repaints when another program changed the tree's folders, so the
 // change shows within a second even while nothing else repaints.

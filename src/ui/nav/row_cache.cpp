@@ -56,8 +56,12 @@ const std::vector<storage::DiaryYear>& cached_diary_tree(RowCache& cache, const 
 void forget_topic_listings(RowCache& cache) {
     cache.children.clear();
     cache.facts.clear();
+    ++cache.topics_generation;
 }
 
-void forget_diary_listing(RowCache& cache) { cache.diary.reset(); }
+void forget_diary_listing(RowCache& cache) {
+    cache.diary.reset();
+    ++cache.diary_generation;
+}
 
 }  // namespace ui::nav

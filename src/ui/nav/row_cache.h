@@ -28,6 +28,10 @@ struct RowCache {
     std::map<storage::TopicPath, storage::TopicChildren> children;
     std::map<storage::TopicPath, TopicFacts> facts;
     std::optional<std::vector<storage::DiaryYear>> diary;
+    // Counted up whenever listings are dropped, so rows built from them can
+    // tell they are stale.
+    std::uint64_t topics_generation = 0;
+    std::uint64_t diary_generation = 0;
 };
 
 [[nodiscard]] const storage::TopicChildren& cached_topic_children(RowCache& cache,
