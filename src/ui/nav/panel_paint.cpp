@@ -197,7 +197,7 @@ void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m) {
 void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m, const Rect& c) {
     const std::int32_t hb = c.top + m.header_h;
     const std::int32_t st = c.bottom - m.status_h;
-    check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.storage.root);
+    check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.topics_store);
     if (!state.nav_panel.watch_timer_on && state.view.hwnd != nullptr) {
         state.nav_panel.watch_timer_on = SetTimer(state.view.hwnd, kNavWatchTimer, kNavWatchMs, nullptr) != 0;
     }
@@ -225,7 +225,7 @@ void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m, const
 }
 
 void on_watch_tick(app::AppState& state) {
-    if (check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.storage.root)) {
+    if (check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.topics_store)) {
         InvalidateRect(state.view.hwnd, nullptr, FALSE);
     }
 }
