@@ -15,7 +15,9 @@
 
 #include "app/app_state.h"
 #include "editor/fonts/font_set.h"
+#include "storage/atomic_write.h"
 #include "storage/diary.h"
+#include "storage/meta/meta.h"
 #include "storage/nav/nav_state.h"
 #include "storage/topics/topic_tree.h"
 #include "support/big_storage.h"
@@ -107,6 +109,23 @@ int main() {
         ui::nav::clear_regions(state->regions);
         ui::nav::paint_nav_panel(*state, dc, m, client);
     });
+    // An autosave of the open topic: the file and meta.txt are written, the
+    // change reports arrive (not timed), then the paint.
+    std::vector<double> after_save;
+    for (int i = 0; i < 9; ++i) {
+        (void)storage::write_file_atomic(files.back(), "saved " + std::to_string(i));
+        (void)storage::meta::meta_put(storage, files.back(), 1, base::datetime::now_local(), std::nullopt);
+        Sleep(200);
+        const auto start = std::chrono::steady_clock::now();
+        ui::nav::clear_regions(state->regions);
+        ui::nav::paint_nav_panel(*state, dc, m, client);
+        after_save.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(after_save.begin(), after_save.end());
+    std::printf("%-62s min %8.2f ms   median %8.2f ms   (%d runs)\n",
+                "paint after an autosave of the open topic", after_save.front(),
+                after_save[after_save.size() / 2], 9);
     std::printf("regions of one paint: %zu\n", state->regions.hit_regions.size());
     ui::nav::TopicRowInputs in;
     in.cache = &state->nav_panel.cache;
