@@ -13,6 +13,10 @@ void use_storage(AppState& state, const storage::Storage& opened) {
     state.memos_store = opened;
 }
 
+storage::DocStores doc_stores(const AppState& state) {
+    return {state.diary_store, state.topics_store, state.memos_store};
+}
+
 AppState* new_app_state(HWND window, storage::Settings settings, const storage::Storage& opened,
                         history::SnapshotIndex history) {
     auto* state = new AppState();

@@ -15,6 +15,7 @@
 #include "editor/fonts/text_measurer.h"
 #include "history/snapshot_index.h"
 #include "platform/gdi/gdi_handle.h"
+#include "storage/documents.h"
 #include "storage/nav/nav_state.h"
 #include "storage/settings.h"
 #include "storage/storage.h"
@@ -93,6 +94,8 @@ struct AppState {
 // The general handle and the diary, topics and memos handles, all on one
 // root and sharing its metadata cache.
 void use_storage(AppState& state, const storage::Storage& opened);
+// The section handles a document operation picks from.
+[[nodiscard]] storage::DocStores doc_stores(const AppState& state);
 
 // The state `main` builds for the main window from what start-up read: the
 // storage handles, the settings, the history index and the fonts at the

@@ -229,8 +229,7 @@ TEST(ScrollLine, LeavingAMemoWithoutEntryStoresItsFileTimeAsLastViewed) {
     App app;
     const fs::path file = app.notes("memos/m.txt");
     testing_support::write_file(file, "x");
-    app.state.open_doc =
-        storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    app.state.open_doc = storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt};
     app::remember_scroll_line(app.state);
     const auto meta = storage::meta::memo_meta(app.state.memos_store, file);
     ASSERT_TRUE(meta.has_value());

@@ -522,8 +522,7 @@ TEST_F(MainWindow, AFailedSaveOnCloseKeepsTheWindowOpenOnce) {
     state_->storage.root = blocker;
     state_->memos_store.root = blocker;
     state_->diary_store.root = blocker;
-    state_->open_doc =
-        storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->open_doc = storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt};
     load("unsaved words", 5);
     editor::insert_text(editor(), "!");
     ASSERT_TRUE(editor().dirty);
@@ -556,8 +555,7 @@ TEST_F(MainWindow, CloseSavesAndDestroysWhenTheSaveWorks) {
     state_->diary_store.meta = state_->storage.meta;
     const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
     testing_support::write_file(memo, "old");
-    state_->open_doc =
-        storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->open_doc = storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt};
     load("old", 3);
     editor::insert_text(editor(), " 新");
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
@@ -580,8 +578,7 @@ TEST_F(MainWindow, AutosaveWaitsForTwoQuietSecondsThenStopsItsTimer) {
     state_->memos_store.meta = state_->diary_store.meta = state_->storage.meta;
     const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
     testing_support::write_file(memo, "");
-    state_->open_doc =
-        storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->open_doc = storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt};
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
     g_now = editor::Clock::now();
     editor().clock = &fake_now;
@@ -607,8 +604,7 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     const std::filesystem::path blocker = dir.path() / "not-a-folder";
     testing_support::write_file(blocker, "x");
     state_->storage.root = state_->memos_store.root = state_->diary_store.root = blocker;
-    state_->open_doc =
-        storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->open_doc = storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt};
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
     g_now = editor::Clock::now();
     editor().clock = &fake_now;
