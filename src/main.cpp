@@ -23,12 +23,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     app::show_main_window(*state);
 
     ui::show_pending_error(*state);
-    state->editor_focused = true;
+    state->view.editor_focused = true;
     InvalidateRect(window, nullptr, FALSE);
     ui::update_timers(*state);
 
     const int code = platform::run_message_loop();
-    app::recycle_unreferenced_images(*state);
+    app::recycle_unreferenced_images(state->notes, state->editor, state->errors);
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -17,10 +17,10 @@ std::uint32_t top_visible_line(const std::vector<editor::VisualLine>& lines, std
     return it->line_no == 0 ? 0 : it->line_no - 1;
 }
 
-void remember_scroll_line(AppState& state) {
-    const std::uint32_t line = top_visible_line(state.editor.lines, state.editor.scroll_y);
-    if (!state.open_doc) return;
-    storage::store_scroll_line(doc_stores(state), state.open_doc->id, line);
+void remember_scroll_line(NotesContext& notes, const editor::EditorState& editor) {
+    const std::uint32_t line = top_visible_line(editor.lines, editor.scroll_y);
+    if (!notes.open_doc) return;
+    storage::store_scroll_line(doc_stores(notes), notes.open_doc->id, line);
 }
 
 }  // namespace app

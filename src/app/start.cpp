@@ -91,30 +91,30 @@ AppState* build_app_state(HWND window) {
     tidy_and_report(status.storage);
 
     AppState* state = new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
-    state->status_error = status.problem;
-    state->storage_problem = std::move(status.problem);
+    state->errors.status_error = status.problem;
+    state->errors.storage_problem = std::move(status.problem);
     return state;
 }
 
 void open_start_documents(AppState& state, const std::optional<std::string>& open) {
-    load_nav(state);
+    load_nav(state.notes);
     open_start_document(state);
     if (auto named = start_document_from(open)) {
         if (named->ok()) {
             open_document(state, named->value());
         } else {
-            report_open_failure(state, named->error());
+            report_open_failure(state.errors, named->error());
         }
     }
 }
 
 void show_main_window(AppState& state) {
-    const HWND window = state.hwnd;
+    const HWND window = state.view.hwnd;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
     ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);
     UpdateWindow(window);
-    state.editor_focused = true;
+    state.view.editor_focused = true;
     SetFocus(window);
     InvalidateRect(window, nullptr, FALSE);
     InvalidateRect(window, nullptr, FALSE);

@@ -43,15 +43,15 @@ std::string kv_path(const fs::path& path) {
 TEST(BuildAppState, WithoutSettingsTheDefaultFolderIsCreated) {
     Start start;
     const auto state = start.build();
-    EXPECT_FALSE(state->storage_problem.has_value()) << *state->storage_problem;
-    EXPECT_FALSE(state->status_error.has_value());
-    EXPECT_EQ(state->storage.root, start.dir / "home");
-    EXPECT_EQ(state->memos_store.root, start.dir / "home");
+    EXPECT_FALSE(state->errors.storage_problem.has_value()) << *state->errors.storage_problem;
+    EXPECT_FALSE(state->errors.status_error.has_value());
+    EXPECT_EQ(state->notes.storage.root, start.dir / "home");
+    EXPECT_EQ(state->notes.memos_store.root, start.dir / "home");
     EXPECT_TRUE(testing_support::exists(start.dir / "home/diary"));
     // The four handles share one metadata store.
-    EXPECT_EQ(state->storage.meta, state->diary_store.meta);
-    EXPECT_EQ(state->storage.meta, state->topics_store.meta);
-    EXPECT_EQ(state->storage.meta, state->memos_store.meta);
+    EXPECT_EQ(state->notes.storage.meta, state->notes.diary_store.meta);
+    EXPECT_EQ(state->notes.storage.meta, state->notes.topics_store.meta);
+    EXPECT_EQ(state->notes.storage.meta, state->notes.memos_store.meta);
 }
 
 TEST(BuildAppState, AMissingConfiguredFolderIsAProblemAndIsNotCreated) {
@@ -65,9 +65,9 @@ TEST(BuildAppState, AMissingConfiguredFolderIsAProblemAndIsNotCreated) {
         const std::string folder = text.find("storage_dir") != std::string::npos ? "gone" : "home";
         const std::string want = "The configured Storage folder does not exist:\n" + start.shown(folder) +
                                  "\n\nChoose what to do:";
-        EXPECT_EQ(state->storage_problem, want) << text;
-        EXPECT_EQ(state->status_error, want) << text;
-        EXPECT_EQ(state->storage.root, start.dir / folder);
+        EXPECT_EQ(state->errors.storage_problem, want) << text;
+        EXPECT_EQ(state->errors.status_error, want) << text;
+        EXPECT_EQ(state->notes.storage.root, start.dir / folder);
         EXPECT_FALSE(testing_support::exists(start.dir / folder)) << text;
     }
 }
@@ -77,12 +77,12 @@ TEST(BuildAppState, AFolderThatCannotBeMadeIsAProblem) {
     testing_support::write_file(start.dir / "blocker", "a file where the folder would go");
     EnvGuard home(L"VELLORAN_HOME", (start.dir / "blocker/notes").c_str());
     const auto state = start.build();
-    ASSERT_TRUE(state->storage_problem.has_value());
+    ASSERT_TRUE(state->errors.storage_problem.has_value());
     // No settings file: the default language, Chinese, is set before the text is made.
-    EXPECT_TRUE(state->storage_problem->starts_with("配置的存储目录无法使用：\n" +
-                                                    start.shown("blocker/notes") + "\n\n"))
-        << *state->storage_problem;
-    EXPECT_EQ(state->status_error, state->storage_problem);
+    EXPECT_TRUE(state->errors.storage_problem->starts_with("配置的存储目录无法使用：\n" +
+                                                           start.shown("blocker/notes") + "\n\n"))
+        << *state->errors.storage_problem;
+    EXPECT_EQ(state->errors.status_error, state->errors.storage_problem);
 }
 
 TEST(BuildAppState, TheSettingsChooseTheLanguage) {
@@ -91,8 +91,8 @@ TEST(BuildAppState, TheSettingsChooseTheLanguage) {
     fs::create_directories(start.dir / "home");
     const auto state = start.build();
     EXPECT_EQ(i18n::UI_LANGUAGE.load(), 0);
-    EXPECT_FALSE(state->storage_problem.has_value());
-    EXPECT_EQ(state->settings.language, 0);
+    EXPECT_FALSE(state->errors.storage_problem.has_value());
+    EXPECT_EQ(state->notes.settings.language, 0);
 }
 
 }  // namespace
