@@ -13,6 +13,10 @@ X11 Driver, Managed = N), which do not. Watched from outside on the X server:
 Times count from the close request. Medians over the runs, with the range;
 one warm-up run of each program is not counted.
 
+Afterwards close_steps_bench.exe runs on the same folder, managed and
+unmanaged, and gives the median of each closing step, to show where the time
+goes.
+
 Run: python3 bench/close_bench.py [--build build] [--runs 7]
 """
 
@@ -116,6 +120,18 @@ def bare_run(argv, env):
     return time.monotonic() - start
 
 
+def step_figures(argv, env, runs):
+    """Each step's times (ms) over the runs."""
+    figures = {}
+    for _ in range(runs):
+        out = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True, check=True).stdout
+        for line in out.decode("utf-8", "replace").splitlines():
+            m = re.match(r"step (.*?)\s+([0-9.]+) ms$", line)
+            if m:
+                figures.setdefault(m.group(1), []).append(float(m.group(2)))
+    return figures
+
+
 def summary(label, values):
     ms = sorted(v * 1000 for v in values)
     return (f"{label:<44} median {statistics.median(ms):7.1f} ms   range {ms[0]:7.1f} .. {ms[-1]:7.1f} ms"
@@ -170,6 +186,12 @@ def main():
                 run_once(disp, argv, env, title)  # warm-up
                 results[(label, managed)] = [run_once(disp, argv, env, title) for _ in range(args.runs)]
         bare = [bare_run([wine_run, "cmd", "/c", "exit"], env) for _ in range(args.runs)]
+        steps_exe = os.path.join(args.build, "bench", "close_steps_bench.exe")
+        steps = {}
+        if os.path.exists(steps_exe):
+            for managed in (True, False):
+                set_managed(wine_run, env, "close_steps_bench.exe", managed)
+                steps[managed] = step_figures([wine_run, steps_exe], env, max(3, args.runs // 2))
 
         print()
         for (label, managed), runs in results.items():
@@ -184,6 +206,11 @@ def main():
             kind = "managed" if managed else "unmanaged"
             print(f"{kind}: velloran {1000 * v:.1f} ms, notepad {1000 * n:.1f} ms, "
                   f"velloran - notepad {1000 * (v - n):.1f} ms, ratio {v / n:.2f}")
+        for managed, figures in steps.items():
+            print()
+            print(f"where the time goes, {'managed' if managed else 'unmanaged'} (close_steps_bench.exe, medians):")
+            for name, values in figures.items():
+                print(f"  {name:<52} {statistics.median(values):8.1f} ms")
         if disp.errors:
             print(f"({disp.errors} X errors about windows that went away, ignored)")
     finally:

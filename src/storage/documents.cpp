@@ -1,5 +1,7 @@
 #include "storage/documents.h"
 
+#include <functional>
+
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "storage/atomic_write.h"
@@ -78,6 +80,19 @@ base::Result<DocText> read_memo_visit(const Storage& memos, const std::string& n
     return DocText{file, std::move(*text)};
 }
 
+// Sets fields of the file's entry and writes meta.txt only when that changed
+// the entry: leaving a document where it was opened costs no write.
+void store_fields(const Storage& storage, const fs::path& file,
+                  const std::function<void(meta::MetaEntry&)>& set) {
+    const std::string key = meta::meta_key(storage.root, file);
+    (void)meta::meta_update(storage, [&](meta::MetaEntries& entries) {
+        meta::MetaEntry& entry = entries[key];
+        const meta::MetaEntry before = entry;
+        set(entry);
+        return !(entry == before);
+    });
+}
+
 }  // namespace
 
 std::optional<fs::path> doc_path(const DocStores& stores, const DocId& id) {
@@ -132,17 +147,20 @@ void store_scroll_line(const DocStores& stores, const DocId& id, std::uint32_t l
     if (!file || !is_file(*file)) return;
     if (id.as_topic() != nullptr) {
         const auto entry = meta::doc_meta_or_default(stores.topics, *file);
-        (void)meta::meta_put(stores.topics, *file, line, entry.modified, entry.closed);
-    } else if (id.as_diary() != nullptr) {
-        const std::string key = meta::meta_key(stores.diary.root, *file);
-        (void)meta::meta_update(stores.diary, [&](meta::MetaEntries& entries) {
-            entries[key].scroll_line = line;
-            return true;
+        store_fields(stores.topics, *file, [&](meta::MetaEntry& stored) {
+            stored.scroll_line = line;
+            stored.modified = entry.modified;
+            stored.closed = entry.closed;
         });
+    } else if (id.as_diary() != nullptr) {
+        store_fields(stores.diary, *file, [&](meta::MetaEntry& stored) { stored.scroll_line = line; });
     } else {
         const auto entry = meta::memo_meta(stores.memos, *file);
         const auto viewed = entry ? entry->time : meta::file_time_local(*file);
-        (void)meta::memo_meta_put(stores.memos, *file, line, viewed);
+        store_fields(stores.memos, *file, [&](meta::MetaEntry& stored) {
+            stored.scroll_line = line;
+            stored.last_viewed = viewed;
+        });
     }
 }
 

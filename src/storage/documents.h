@@ -47,8 +47,9 @@ struct DocText {
 [[nodiscard]] std::optional<std::uint32_t> doc_scroll_line(const DocStores& stores, const DocId& id);
 // Stores the line when the document's file exists. A topic without a
 // recorded modification time gets its file's; a memo's last_viewed becomes
-// its recorded visit or its file's time. Failures end quietly; a failed
-// write of meta.txt keeps the change in the cache.
+// its recorded visit or its file's time. meta.txt is written only when that
+// changes the entry. Failures end quietly; a failed write of meta.txt keeps
+// the change in the cache.
 void store_scroll_line(const DocStores& stores, const DocId& id, std::uint32_t line);
 
 }  // namespace storage

@@ -1,5 +1,7 @@
 #include "storage/documents.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "base/datetime.h"
@@ -243,6 +245,41 @@ TEST_F(Documents, ScrollLineIsStoredAndReadBackForEveryKind) {
         ASSERT_TRUE(entry(kind.file).has_value()) << kind.label;
         EXPECT_EQ(entry(kind.file)->scroll_line, 7u) << kind.label;
     }
+}
+
+// Marks meta.txt with an old last-write time, so that a rewrite shows.
+void age(const fs::path& file) {
+    HANDLE h = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const FILETIME old{0x256D4000, 0x01BF53EB};  // 2000-01-01
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &old));
+    CloseHandle(h);
+}
+
+TEST_F(Documents, AnUnchangedScrollLineIsNotWrittenAgain) {
+    const fs::path meta = path("meta.txt");
+    for (const Kind& kind : kKinds) {
+        if (kind.id.as_diary() != nullptr) file(kind.file, "text");
+        create(kind);
+        storage::store_scroll_line(stores(), kind.id, 7);
+        age(meta);
+        const auto aged = storage::file_write_time(meta);
+        storage::store_scroll_line(stores(), kind.id, 7);
+        EXPECT_EQ(storage::file_write_time(meta), aged) << kind.label;
+        storage::store_scroll_line(stores(), kind.id, 8);
+        EXPECT_NE(storage::file_write_time(meta), aged) << kind.label;
+        EXPECT_EQ(storage::doc_scroll_line(stores(), kind.id), 8u) << kind.label;
+    }
+    // A memo's line kept without its visit still gets the visit written.
+    const fs::path memo = path("memos/想法.txt");
+    ASSERT_TRUE(storage::meta::memo_meta_put(store, memo, 8, std::nullopt).ok());
+    age(meta);
+    const auto aged = storage::file_write_time(meta);
+    storage::store_scroll_line(stores(), DocId::memo("想法"), 8);
+    EXPECT_NE(storage::file_write_time(meta), aged);
+    ASSERT_TRUE(entry("memos/想法.txt").has_value());
+    EXPECT_EQ(entry("memos/想法.txt")->last_viewed, storage::meta::file_time_local(memo));
 }
 
 TEST_F(Documents, ScrollLineGivesATopicItsFileTimeAndKeepsItsClosingTime) {
