@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/layout/layout_lines_gdi.h"
+#include "editor/fonts/layout_lines_gdi.h"
 #include "editor/layout/point_search.h"
 #include "editor/line_ops.h"
 #include "ui/repaint.h"

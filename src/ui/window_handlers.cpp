@@ -125,9 +125,8 @@ LRESULT on_paint(HWND window) {
         const platform::gdi::PaintDc paint(window);
         if (state == nullptr) return 0;
         // Finished decodes repaint this window.
-        if (state->editor.image_cache && state->editor.image_cache->hwnd == nullptr) {
-            state->editor.image_cache->hwnd = window;
-        }
+        editor::ImageCache& images = editor::image_cache_of(state->editor);
+        if (images.hwnd == nullptr) images.hwnd = window;
         RECT client{};
         GetClientRect(window, &client);
         const std::int32_t w = client.right - client.left;

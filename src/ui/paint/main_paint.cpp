@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/fonts/layout_lines_gdi.h"
 #include "editor/layout/layout_lines.h"
-#include "editor/layout/layout_lines_gdi.h"
 #include "editor/paint/paint_editor.h"
 #include "platform/gdi/draw.h"
 #include "ui/main_window.h"
