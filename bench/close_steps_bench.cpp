@@ -83,7 +83,8 @@ int main() {
     step("the message loop to WM_QUIT");
     app::recycle_unreferenced_images(state->notes, state->editor, state->errors);
     step("recycle_unreferenced_images");
-    std::printf("diary folders %zu, empty days removed %llu\n", folders, static_cast<unsigned long long>(removed));
+    std::printf("diary folders %zu, empty days removed %llu\n", folders,
+                static_cast<unsigned long long>(removed));
     std::fflush(nullptr);
     std::_Exit(0);
 }
