@@ -8,25 +8,6 @@
 
 namespace platform::clipboard {
 
-namespace {
-
-// Closes the clipboard on every path after a successful open.
-class OpenedClipboard {
-public:
-    explicit OpenedClipboard(HWND owner) : open_(open_clipboard(owner)) {}
-    ~OpenedClipboard() {
-        if (open_) CloseClipboard();
-    }
-    OpenedClipboard(const OpenedClipboard&) = delete;
-    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-    [[nodiscard]] bool is_open() const { return open_; }
-
-private:
-    bool open_;
-};
-
-}  // namespace
-
 bool open_clipboard(HWND owner) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (OpenClipboard(owner)) return true;
