@@ -43,7 +43,7 @@ DibResult parse_dib(std::span<const std::uint8_t> block) {
     if (compression != kBiRgb && compression != kBiBitfields) return DibRefusal::Compression;
 
     // All in 64 bits: a 32-bit width times 32 bits and a 32-bit row count
-    // times a stride of at most 2^33 stay far below 2^64.
+    // times a stride of at most 2^33 stay below 2^64.
     const std::uint64_t w = static_cast<std::uint32_t>(width);
     const std::uint64_t h =
         static_cast<std::uint64_t>(height < 0 ? -std::int64_t{height} : std::int64_t{height});
