@@ -30,16 +30,25 @@ base::Error write_failed(const base::Error& cause) {
         i18n::i18n_format(i18n::pick("Failed to write the image: {}", "写入图片失败：{}"), {cause.text()}));
 }
 
-// The file goes to location.folder under a fresh name; gives that name and the size for the line.
-base::Result<std::pair<std::string, NaturalSize>> store_png_bytes(const PngBytes& png,
-                                                                  const std::filesystem::path& folder) {
+// A new PNG file in the folder under a fresh name; gives the name.
+template <class Write>
+base::Result<std::string> write_new_png(const std::filesystem::path& folder, Write write) {
     if (auto made = storage::ensure_image_dir(folder); !made) return std::move(made).error();
     std::string name = storage::unique_image_name(folder, "png");
     const std::filesystem::path target = folder / base::utf8::to_path(name);
-    if (auto written = platform::clipboard::write_file_bytes(target, png.bytes); !written) {
-        return write_failed(written.error());
-    }
-    return std::pair{std::move(name), NaturalSize{editor::read_image_size(target)}};
+    if (base::Status written = write(target); !written) return write_failed(written.error());
+    return name;
+}
+
+base::Result<std::pair<std::string, NaturalSize>> store_png_bytes(const PngBytes& png,
+                                                                  const std::filesystem::path& folder) {
+    auto name = write_new_png(folder, [&](const std::filesystem::path& target) {
+        return platform::clipboard::write_file_bytes(target, png.bytes);
+    });
+    if (!name) return std::move(name).error();
+    // The size as the file itself gives it, whatever else the clipboard offered.
+    const NaturalSize size = editor::read_image_size(folder / base::utf8::to_path(*name));
+    return std::pair{std::move(name).value(), size};
 }
 
 base::Result<std::pair<std::string, NaturalSize>> store_pixels(const RgbaPixels& pixels,
@@ -53,13 +62,11 @@ base::Result<std::pair<std::string, NaturalSize>> store_pixels(const RgbaPixels&
             i18n::pick("The image data on the clipboard is incomplete: {}", "剪贴板图片数据不完整：{}"),
             {detail}));
     }
-    if (auto made = storage::ensure_image_dir(folder); !made) return std::move(made).error();
-    std::string name = storage::unique_image_name(folder, "png");
-    const std::filesystem::path target = folder / base::utf8::to_path(name);
-    if (auto written = platform::clipboard::write_png_file(target, pixels); !written) {
-        return write_failed(written.error());
-    }
-    return std::pair{std::move(name), NaturalSize{std::pair{pixels.width, pixels.height}}};
+    auto name = write_new_png(folder, [&](const std::filesystem::path& target) {
+        return platform::clipboard::write_png_file(target, pixels);
+    });
+    if (!name) return std::move(name).error();
+    return std::pair{std::move(name).value(), NaturalSize{std::pair{pixels.width, pixels.height}}};
 }
 
 }  // namespace
