@@ -156,12 +156,12 @@ int main() {
     fs::remove_all(root, ec);
     fs::create_directories(root / L"topics");
     auto state = std::make_unique<app::AppState>();
-    state->hwnd = window;
-    state->fonts = editor::build_font_set(96, 11.0f, "");
-    state->storage.root = root;
+    state->view.hwnd = window;
+    state->view.fonts = editor::build_font_set(96, 11.0f, "");
+    state->notes.storage.root = root;
     state->editor.view_width = 1100;
-    state->open_doc = storage::OpenDoc{root / L"topics" / L"Bench.txt", storage::DocId{}, std::nullopt,
-                                       storage::kSectionTopics};
+    state->notes.open_doc = storage::OpenDoc{root / L"topics" / L"Bench.txt", storage::DocId{}, std::nullopt,
+                                             storage::kSectionTopics};
     editor::load_text(state->editor, "A note\n");
 
     const auto block = screenshot_dib();
@@ -173,8 +173,8 @@ int main() {
         auto t = BenchClock::now();
         ui::paste_clipboard_image(*state);
         paste_ms.push_back(ms_since(t));
-        if (state->pending_error) {
-            std::fprintf(stderr, "paste failed: %s\n", state->pending_error->c_str());
+        if (state->errors.pending_error) {
+            std::fprintf(stderr, "paste failed: %s\n", state->errors.pending_error->c_str());
             return 3;
         }
         for (const auto& e : fs::directory_iterator(root / L"topics"))

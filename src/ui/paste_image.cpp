@@ -10,12 +10,10 @@
 #include "base/utf8.h"
 #include "editor/images/image_decoder.h"
 #include "editor/insert_ops.h"
-#include "editor/layout/layout_lines.h"
 #include "i18n/texts.h"
 #include "platform/clipboard/png_file.h"
 #include "storage/storage.h"
-#include "ui/main_window.h"
-#include "ui/text_area.h"
+#include "ui/after_action.h"
 
 namespace ui {
 
@@ -89,23 +87,19 @@ base::Status store_clipboard_image(editor::EditorState& editor,
 
 void paste_clipboard_image(app::AppState& state) {
     if (!platform::clipboard::clipboard_has_image()) return;
-    const storage::OpenDoc* doc = state.open_doc ? &*state.open_doc : nullptr;
-    const storage::ImageLocation location =
-        storage::new_image_location(doc, state.storage.root, doc ? doc->section : storage::kSectionDiary);
-    const auto image = platform::clipboard::read_clipboard_image(state.hwnd);
+    const storage::OpenDoc* doc = state.notes.open_doc ? &*state.notes.open_doc : nullptr;
+    const storage::ImageLocation location = storage::new_image_location(
+        doc, state.notes.storage.root, doc ? doc->section : storage::kSectionDiary);
+    const auto image = platform::clipboard::read_clipboard_image(state.view.hwnd);
     if (!image) return;
     if (auto stored = store_clipboard_image(state.editor, *image, location,
-                                            image_width_limit(state.editor.view_width, state.fonts.dpi));
+                                            image_width_limit(state.editor.view_width, state.view.fonts.dpi));
         !stored) {
-        state.pending_error = stored.error().text();
+        state.errors.pending_error = stored.error().text();
         return;
     }
-    state.editor_focused = true;
     state.editor.relayout = true;
-    relayout_editor(state);
-    editor::scroll_caret_into_view(state.editor);
-    InvalidateRect(state.hwnd, nullptr, FALSE);
-    update_timers(state);
+    after_action(state, {.image_line_exit = ImageLineExit::Stay, .focus_editor = true});
 }
 
 }  // namespace ui

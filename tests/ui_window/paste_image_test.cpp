@@ -108,11 +108,11 @@ protected:
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
         state_ = std::make_unique<app::AppState>();
-        state_->hwnd = window_;
-        state_->fonts = editor::build_font_set(96, 11.0f, "");
-        state_->storage.root = root_.path();
+        state_->view.hwnd = window_;
+        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        state_->notes.storage.root = root_.path();
         state_->editor.view_width = 800;
-        state_->editor_focused = true;
+        state_->view.editor_focused = true;
         fs::create_directories(root_ / "topics");
         fs::create_directories(root_ / "diary");
     }
@@ -126,7 +126,8 @@ protected:
     void open_topic(const std::string& text, std::uint64_t caret) {
         const fs::path file = root_ / "topics/Plan.txt";
         testing_support::write_file(file, text);
-        state_->open_doc = storage::OpenDoc{file, storage::DocId{}, std::nullopt, storage::kSectionTopics};
+        state_->notes.open_doc =
+            storage::OpenDoc{file, storage::DocId{}, std::nullopt, storage::kSectionTopics};
         editor::load_text(state_->editor, text);
         state_->editor.cursor = state_->editor.anchor = caret;
     }
@@ -151,7 +152,7 @@ TEST_F(PasteImage, PngBytesAreStoredUnchangedBesideTheNoteWithTheirOwnSize) {
     // The bitmap offered beside it has another size: the line must carry the PNG's.
     put_on_clipboard(window_, {{png_format(), png}, {CF_DIB, dib_block({.width = 3, .height = 2}, kRows24)}});
     open_topic("first\n第二行", 2);
-    state_->editor_focused = false;
+    state_->view.editor_focused = false;
     paste();
 
     const auto files = pngs_in(root_ / "topics");
@@ -161,10 +162,10 @@ TEST_F(PasteImage, PngBytesAreStoredUnchangedBesideTheNoteWithTheirOwnSize) {
     EXPECT_EQ(name.size(), std::string("20250102-093015.png").size());
     EXPECT_EQ(editor().text, "fi\n![](" + name + "){2,3}\nrst\n第二行");
     EXPECT_EQ(GetOpenClipboardWindow(), nullptr);
-    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_FALSE(state_->errors.pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
-    EXPECT_TRUE(state_->editor_focused);
-    EXPECT_TRUE(state_->autosave_timer_on);
+    EXPECT_TRUE(state_->view.editor_focused);
+    EXPECT_TRUE(state_->timers.autosave_timer_on);
     editor::undo(editor());
     EXPECT_EQ(editor().text, "first\n第二行");
 }
@@ -220,7 +221,7 @@ TEST_F(PasteImage, NothingHappensWithoutAUsableImage) {
         paste();
         EXPECT_EQ(editor().text, "keep") << c.what;
         EXPECT_EQ(files_below(root_.path()), 1u) << c.what;  // the note alone
-        EXPECT_FALSE(state_->pending_error.has_value()) << c.what;
+        EXPECT_FALSE(state_->errors.pending_error.has_value()) << c.what;
         EXPECT_FALSE(editor().dirty) << c.what;
         EXPECT_EQ(GetOpenClipboardWindow(), nullptr) << c.what;
     }
@@ -240,13 +241,13 @@ TEST_F(PasteImage, AFolderThatCannotBeMadeBecomesThePendingErrorAndNothingIsInse
     put_on_clipboard(window_, {{png_format(), png_file(1, 1, {1, 2, 3, 4})}});
     testing_support::write_file(root_ / "topics/blocker", "a file where the folder would be");
     const fs::path note = root_ / "topics/blocker/Note.txt";
-    state_->open_doc = storage::OpenDoc{note, storage::DocId{}, std::nullopt, storage::kSectionTopics};
+    state_->notes.open_doc = storage::OpenDoc{note, storage::DocId{}, std::nullopt, storage::kSectionTopics};
     editor::load_text(editor(), "text");
     paste();
     EXPECT_EQ(editor().text, "text");
-    ASSERT_TRUE(state_->pending_error.has_value());
-    EXPECT_EQ(state_->pending_error->rfind("Failed to create the folder for the image: ", 0), 0u)
-        << *state_->pending_error;
+    ASSERT_TRUE(state_->errors.pending_error.has_value());
+    EXPECT_EQ(state_->errors.pending_error->rfind("Failed to create the folder for the image: ", 0), 0u)
+        << *state_->errors.pending_error;
 }
 
 TEST_F(PasteImage, PixelDataOfTheWrongLengthIsReportedAndNothingIsWritten) {
