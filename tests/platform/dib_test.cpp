@@ -88,9 +88,20 @@ TEST(ClipboardDib, TheHeaderSizeAndTheBitFieldMasksLocateThePixels) {
     masks.insert(masks.end(), pixel.begin(), pixel.end());
     EXPECT_EQ(parsed(dib_block({.width = 1, .height = 1, .bits = 32, .compression = 3}, masks)).rgba,
               (Bytes{3, 2, 1, 9}));
-    // A version-5 header of 124 bytes: the pixels start right after it.
-    EXPECT_EQ(parsed(dib_block({.header_size = 124, .width = 1, .height = 1, .bits = 32}, pixel)).rgba,
-              (Bytes{3, 2, 1, 9}));
+    // Version 2 to 5 headers hold the masks themselves: the pixels start right after the header.
+    for (const std::uint32_t header_size : {52u, 56u, 108u, 124u}) {
+        for (const std::uint32_t compression : {0u, 3u}) {
+            EXPECT_EQ(parsed(dib_block({.header_size = header_size,
+                                        .width = 1,
+                                        .height = 1,
+                                        .bits = 32,
+                                        .compression = compression},
+                                       pixel))
+                          .rgba,
+                      (Bytes{3, 2, 1, 9}))
+                << header_size << " " << compression;
+        }
+    }
     // 24 bits with BI_BITFIELDS: nothing is skipped.
     EXPECT_EQ(parsed(dib_block({.width = 1, .height = 1, .bits = 24, .compression = 3}, {1, 2, 3, 0})).rgba,
               (Bytes{3, 2, 1, 255}));
@@ -127,8 +138,7 @@ TEST(ClipboardDib, RefusesBlocksItCannotRead) {
          DibRefusal::Truncated},
         {"header past the end", dib_block({.header_size = 0xFFFFFFFF, .width = 1, .height = 1}, one_row),
          DibRefusal::Truncated},
-        // 0xFFFFFFF4 + 12 is 2^32: no 32-bit wrap to offset 0.
-        {"offset wraps 32 bits",
+        {"header past the end, bit fields",
          dib_block({.header_size = 0xFFFFFFF4, .width = 1, .height = 1, .bits = 32, .compression = 3},
                    one_row),
          DibRefusal::Truncated},

@@ -200,6 +200,25 @@ TEST_F(PasteImage, AVersion5BitmapKeepsItsAlphaThroughTheEncoder) {
     EXPECT_EQ(decoded->pixels, (Bytes{30, 20, 10, 128, 60, 50, 40, 0, 90, 80, 70, 255, 3, 2, 1, 64}));
 }
 
+TEST_F(PasteImage, A32BitBitFieldsBitmapIsReadWhereverItsMasksStand) {
+    // Offered as CF_DIB with the masks after a 40-byte header; the clipboard
+    // also makes a CF_DIBV5 of it, masks inside the header, which is read first.
+    Bytes tail = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0};
+    const Bytes rows = {10, 20, 30, 255, 40, 50, 60, 255};
+    tail.insert(tail.end(), rows.begin(), rows.end());
+    put_on_clipboard(window_,
+                     {{CF_DIB, dib_block({.width = 2, .height = 1, .bits = 32, .compression = 3}, tail)}});
+    open_topic("", 0);
+    paste();
+
+    const auto files = pngs_in(root_ / "topics");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(editor().text, "![](" + name_of(files[0]) + "){2,1}");
+    const auto decoded = editor::decode_image(files[0], 2, 1);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->pixels, (Bytes{30, 20, 10, 255, 60, 50, 40, 255}));
+}
+
 TEST_F(PasteImage, NothingHappensWithoutAUsableImage) {
     struct Case {
         const char* what;

@@ -12,8 +12,11 @@ namespace {
 constexpr std::size_t kMinBlock = 40;
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
-// Three colour masks follow the header of a 32-bit BI_BITFIELDS block.
+// The three colour masks of a 32-bit BI_BITFIELDS block follow a header too
+// short to hold them; from the 52-byte header on (V2 to V5) they are inside
+// it, and the pixels start right after the header.
 constexpr std::uint64_t kMaskBytes = 12;
+constexpr std::uint32_t kHeaderWithMasks = 52;
 
 std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
@@ -47,8 +50,8 @@ DibResult parse_dib(std::span<const std::uint8_t> block) {
     const std::uint64_t w = static_cast<std::uint32_t>(width);
     const std::uint64_t h =
         static_cast<std::uint64_t>(height < 0 ? -std::int64_t{height} : std::int64_t{height});
-    const std::uint64_t offset =
-        std::uint64_t{header_size} + (bits == 32 && compression == kBiBitfields ? kMaskBytes : 0);
+    const bool masks_follow = bits == 32 && compression == kBiBitfields && header_size < kHeaderWithMasks;
+    const std::uint64_t offset = std::uint64_t{header_size} + (masks_follow ? kMaskBytes : 0);
     const std::uint64_t stride = (bits * w + 31) / 8 / 4 * 4;
     const std::uint64_t rows_bytes = stride * h;
     if (rows_bytes > block.size() || offset > block.size() - rows_bytes) return DibRefusal::Truncated;
