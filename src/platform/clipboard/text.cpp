@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "base/utf8.h"
 #include "platform/handle.h"
@@ -59,7 +60,13 @@ std::optional<std::vector<std::uint8_t>> read_global_memory(HGLOBAL memory) {
     GlobalLockGuard lock(memory);
     if (lock.data() == nullptr) return std::nullopt;
     const auto* bytes = static_cast<const std::uint8_t*>(lock.data());
-    return std::vector<std::uint8_t>(bytes, bytes + GlobalSize(memory));
+    // Another program's block too large to copy is as unreadable as one that
+    // cannot be locked; it must not end the program.
+    try {
+        return std::vector<std::uint8_t>(bytes, bytes + GlobalSize(memory));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace platform::clipboard
