@@ -285,6 +285,10 @@ TEST_F(PasteImage, PixelDataOfTheWrongLengthIsReportedAndNothingIsWritten) {
         ASSERT_FALSE(stored.ok());
         EXPECT_EQ(stored.error().text(), c.message);
     }
+    i18n::set_ui_language(0);
+    const auto chinese = ui::store_clipboard_image(editor(), cases[0].pixels, location, 800.0f);
+    ASSERT_FALSE(chinese.ok());
+    EXPECT_EQ(chinese.error().text(), "剪贴板图片数据不完整：2×2, 15 B");
     EXPECT_EQ(editor().text, "x");
     EXPECT_TRUE(pngs_in(root_ / "topics").empty());
 }
