@@ -66,8 +66,7 @@ int main() {
     state->view.fonts = editor::build_font_set(96, 15.0f, "Microsoft YaHei UI");
     state->nav_panel.diary_expanded = true;
     // A deep topic open, so its outline is listed too.
-    state->notes.open_doc =
-        storage::OpenDoc{files.back(), storage::DocId::topic({}), {}, storage::kSectionTopics};
+    state->notes.open_doc = storage::OpenDoc{files.back(), storage::DocId::topic({}), {}};
     std::vector<std::pair<storage::TopicPath, fs::path>> all;
     storage::list_all_topics(storage, {}, all);
     std::printf("topics: %zu, diary days: 5000\n", all.size());

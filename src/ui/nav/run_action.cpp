@@ -8,27 +8,24 @@
 #include "base/datetime.h"
 #include "editor/format_ops.h"
 #include "editor/insert_ops.h"
-#include "editor/layout/layout_lines.h"
 #include "i18n/texts.h"
 #include "storage/memos.h"
 #include "storage/settings.h"
 #include "storage/topics/topic_ops.h"
 #include "storage/topics/topic_path_ops.h"
 #include "storage/topics/topic_tree.h"
+#include "ui/after_action.h"
 #include "ui/main_window.h"
 #include "ui/nav/drop_rules.h"
 #include "ui/nav/rows.h"
-#include "ui/text_area.h"
+#include "ui/repaint.h"
 
 namespace ui::nav {
 namespace {
 
 using i18n::TextId;
 
-void repaint(app::AppState& state) {
-    // A null window would invalidate every window of the desktop.
-    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
-}
+void repaint(app::AppState& state) { ui::repaint(state.view); }
 
 void focus_and_repaint(app::AppState& state) {
     state.view.editor_focused = true;
@@ -54,13 +51,9 @@ void show_error(app::AppState& state, std::string_view text) {
     state.nav_panel.boxes.message(state.view.fonts.dpi, state.view.hwnd, i18n::pick("Error", "出错了"), text);
 }
 
+// The caret stays where the edit put it, even on an image line.
 void editor_tail(app::AppState& state) {
-    state.view.editor_focused = true;
-    state.editor.relayout = true;
-    relayout_editor(state);
-    editor::scroll_caret_into_view(state.editor);
-    repaint(state);
-    update_timers(state);
+    after_action(state, {.image_line_exit = ImageLineExit::Stay, .focus_editor = true});
 }
 
 struct Runner {
