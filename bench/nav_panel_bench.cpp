@@ -21,7 +21,9 @@
 #include "storage/nav/nav_state.h"
 #include "storage/topics/topic_tree.h"
 #include "support/big_storage.h"
+#include "support/sample_note.h"
 #include "ui/layout.h"
+#include "ui/nav/outline_memo.h"
 #include "ui/nav/panel_paint.h"
 #include "ui/nav/rows.h"
 #include "ui/nav/run_action.h"
@@ -125,6 +127,41 @@ int main() {
     std::printf("%-62s min %8.2f ms   median %8.2f ms   (%d runs)\n",
                 "paint after an autosave of the open topic", after_save.front(),
                 after_save[after_save.size() / 2], 9);
+    // The open topic is a 5 MB note: typing changes its outline's input.
+    state->editor.text = bench::make_note(5u << 20);
+    std::vector<double> typed;
+    for (int i = 0; i < 31; ++i) {
+        state->editor.text.insert(state->editor.text.size() / 2, "x");  // the editor's part, not timed
+        const auto start = std::chrono::steady_clock::now();
+        ui::nav::clear_regions(state->regions);
+        ui::nav::paint_nav_panel(*state, dc, m, client);
+        typed.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(typed.begin(), typed.end());
+    std::printf("%-62s min %8.2f ms   median %8.2f ms   (%d runs)\n",
+                "paint after typing into a 5 MB open topic", typed.front(), typed[typed.size() / 2], 31);
+    {
+        ui::nav::OutlineMemo outline;
+        (void)ui::nav::update_outline(outline, state->editor.text);
+        std::string text = state->editor.text;
+        std::vector<double> ms;
+        for (int i = 0; i < 31; ++i) {
+            text.insert(text.size() / 2, "x");
+            const auto start = std::chrono::steady_clock::now();
+            (void)ui::nav::update_outline(outline, text);
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-62s min %8.2f ms   median %8.2f ms   (%zu headings)\n",
+                    "  of which: the outline brought up to date", ms.front(), ms[ms.size() / 2],
+                    outline.headings.size());
+    }
+    measure("  floor: one pass over the 5 MB text (count its line feeds)", 31, [&] {
+        volatile std::size_t lines = std::count(state->editor.text.begin(), state->editor.text.end(), '\n');
+        (void)lines;
+    });
     std::printf("regions of one paint: %zu\n", state->regions.hit_regions.size());
     ui::nav::TopicRowInputs in;
     in.cache = &state->nav_panel.cache;

@@ -20,7 +20,7 @@ void refresh_outlines(TopicRowsMemo& memo, const TopicRowInputs& in) {
     for (std::size_t i = memo.outlines.size(); i-- > 0;) {
         OutlinePlace& place = memo.outlines[i];
         std::vector<NavRow> fresh;
-        build_outline_rows(memo.headings, in.cursor, in.small_row_h, place.depth, fresh);
+        build_outline_rows(memo.outline.headings, in.cursor, in.small_row_h, place.depth, fresh);
         const auto first = memo.rows.begin() + static_cast<std::ptrdiff_t>(place.at);
         memo.rows.erase(first, first + static_cast<std::ptrdiff_t>(place.count));
         memo.rows.insert(memo.rows.begin() + static_cast<std::ptrdiff_t>(place.at),
@@ -41,12 +41,8 @@ const std::vector<NavRow>& memo_topic_rows(TopicRowsMemo& memo, TopicRowInputs i
     std::optional<storage::DocId> open;
     if (in.open_doc != nullptr) open = *in.open_doc;
     bool outline_changed = false;
-    if (open && open->as_topic() != nullptr && (!memo.text || *memo.text != in.text)) {
-        memo.text = std::string(in.text);
-        memo.headings = outline_headings(in.text);
-        outline_changed = true;
-    }
-    in.headings = &memo.headings;
+    if (open && open->as_topic() != nullptr) outline_changed = update_outline(memo.outline, in.text);
+    in.headings = &memo.outline.headings;
     if (same_inputs(memo, in, open)) {
         if (outline_changed || memo.cursor != in.cursor) refresh_outlines(memo, in);
         return memo.rows;

@@ -14,6 +14,7 @@
 #include "base/datetime.h"
 #include "storage/doc_id.h"
 #include "storage/nav/nav_state.h"
+#include "ui/nav/outline_memo.h"
 #include "ui/nav/row_cache.h"
 #include "ui/nav/rows.h"
 
@@ -32,9 +33,7 @@ struct TopicRowsMemo {
     std::uint64_t cursor = 0;
     std::vector<NavRow> rows;
     std::vector<OutlinePlace> outlines;
-    // The outline of the text it was parsed from.
-    std::optional<std::string> text;
-    std::vector<OutlineHeading> headings;
+    OutlineMemo outline;
 };
 
 struct DiaryRowsMemo {
