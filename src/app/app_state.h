@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/datetime.h"
 #include "editor/editor_state.h"
@@ -18,6 +19,8 @@
 #include "storage/nav/nav_state.h"
 #include "storage/settings.h"
 #include "storage/storage.h"
+#include "storage/topic_path.h"
+#include "ui/nav/action.h"
 
 namespace app {
 
@@ -39,9 +42,35 @@ struct ResizeDrag {
     float aspect = 0;
 };
 
+// The clickable regions of the last paint and what the pointer hovers.
+struct Regions {
+    std::vector<ui::nav::HitRegion> hit_regions;
+    std::uint64_t next_region_id = 1;
+    bool hover_on = false;
+    std::uint64_t hovered_id = 0;
+    std::optional<std::string> hover_tip;
+};
+
+// The mouse gestures that hold the capture between press and release.
+struct MouseGestures {
+    // Pressed on a topic row or "All topics": runs on release unless a drag started.
+    std::optional<ui::nav::Action> pending_click;
+    std::int32_t scroll_grab = 0;  // the pointer's offset inside the dragged thumb
+    std::uint8_t scroll_drag = 2;  // 0 horizontal thumb, 1 vertical thumb, 2 none
+    bool splitter_drag = false;
+    std::optional<storage::TopicPath> drag_candidate;  // the topic pressed
+    std::optional<storage::TopicPath> dragged_topic;   // set once past the drag threshold
+    std::int32_t press_x = 0;
+    std::int32_t press_y = 0;
+};
+
+inline constexpr std::uint8_t kNoScrollDrag = 2;
+
 struct AppState {
     editor::EditorState editor;
     ResizeDrag resize_drag;
+    Regions regions;
+    MouseGestures mouse;
     std::optional<std::string> window_title;
     RECT caret_box{};
     bool mouse_inside = false;
@@ -49,6 +78,9 @@ struct AppState {
     std::int32_t mouse_y = 0;
     std::optional<std::uint16_t> pending_surrogate;
     std::int32_t panel_width = 0;  // 0: the default width
+    std::int32_t topics_scroll = 0;
+    std::int32_t diary_scroll = 0;
+    bool diary_expanded = false;
     bool needs_invalidate = false;
     bool drag_selecting = false;
     bool editor_focused = false;
