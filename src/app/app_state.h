@@ -21,6 +21,7 @@
 #include "storage/storage.h"
 #include "storage/topic_path.h"
 #include "ui/nav/action.h"
+#include "ui/nav/panel_state.h"
 
 namespace app {
 
@@ -42,15 +43,6 @@ struct ResizeDrag {
     float aspect = 0;
 };
 
-// The clickable regions of the last paint and what the pointer hovers.
-struct Regions {
-    std::vector<ui::nav::HitRegion> hit_regions;
-    std::uint64_t next_region_id = 1;
-    bool hover_on = false;
-    std::uint64_t hovered_id = 0;
-    std::optional<std::string> hover_tip;
-};
-
 // The mouse gestures that hold the capture between press and release.
 struct MouseGestures {
     // Pressed on a topic row or "All topics": runs on release unless a drag started.
@@ -58,8 +50,8 @@ struct MouseGestures {
     std::int32_t scroll_grab = 0;  // the pointer's offset inside the dragged thumb
     std::uint8_t scroll_drag = 2;  // 0 horizontal thumb, 1 vertical thumb, 2 none
     bool splitter_drag = false;
-    std::optional<storage::TopicPath> drag_candidate;  // the topic pressed
-    std::optional<storage::TopicPath> dragged_topic;   // set once past the drag threshold
+    // The topic pressed; the drag itself is the panel's `dragged_topic`.
+    std::optional<storage::TopicPath> drag_candidate;
     std::int32_t press_x = 0;
     std::int32_t press_y = 0;
 };
@@ -69,7 +61,6 @@ inline constexpr std::uint8_t kNoScrollDrag = 2;
 struct AppState {
     editor::EditorState editor;
     ResizeDrag resize_drag;
-    Regions regions;
     MouseGestures mouse;
     std::optional<std::string> window_title;
     RECT caret_box{};
@@ -78,9 +69,6 @@ struct AppState {
     std::int32_t mouse_y = 0;
     std::optional<std::uint16_t> pending_surrogate;
     std::int32_t panel_width = 0;  // 0: the default width
-    std::int32_t topics_scroll = 0;
-    std::int32_t diary_scroll = 0;
-    bool diary_expanded = false;
     bool needs_invalidate = false;
     bool drag_selecting = false;
     bool editor_focused = false;
@@ -99,6 +87,8 @@ struct AppState {
     std::optional<std::string> pending_error;  // shown once by show_pending_error
     std::optional<std::string> storage_problem;
     storage::NavState nav;
+    ui::nav::NavPanel nav_panel;
+    ui::nav::RegionState regions;
     editor::TextMeasurer measurer;
     HWND hwnd = nullptr;
     std::optional<base::datetime::DateTime> last_saved;
