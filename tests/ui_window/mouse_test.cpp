@@ -47,14 +47,14 @@ protected:
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
         state_ = std::make_unique<app::AppState>();
-        state_->hwnd = window_;
-        state_->fonts = editor::build_font_set(96, 11.0f, "");
-        state_->editor_focused = true;
-        state_->settings.line_numbers = false;
-        state_->settings.wrap = false;
+        state_->view.hwnd = window_;
+        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        state_->view.editor_focused = true;
+        state_->notes.settings.line_numbers = false;
+        state_->notes.settings.wrap = false;
         auto opened = storage::open_storage(dir_.path());
         ASSERT_TRUE(opened.ok());
-        app::use_storage(*state_, opened.value());
+        app::use_storage(state_->notes, opened.value());
     }
     void TearDown() override {
         if (IsWindow(window_)) DestroyWindow(window_);
@@ -76,12 +76,13 @@ protected:
         platform::gdi::UniqueDc dc(CreateCompatibleDC(screen.get()));
         platform::gdi::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), client.right, client.bottom));
         const HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
-        ui::paint::paint_main_window(*state_, {client, dc.get(), &state_->fonts, &state_->measurer}, client);
+        ui::paint::paint_main_window(*state_, {client, dc.get(), &state_->view.fonts, &state_->view.measurer},
+                                     client);
         SelectObject(dc.get(), old);
     }
     editor::EditorState& e() { return state_->editor; }
     ui::Rect text_rect() const {
-        return ui::text_rect(ui::layout_metrics(*state_), ui::client_rect(window_));
+        return ui::text_rect(ui::layout_metrics(state_->view), ui::client_rect(window_));
     }
     // The client point of the boundary before character `pos`, halfway down its line.
     Point at_char(std::uint64_t pos) {
@@ -107,7 +108,7 @@ TEST_F(Mouse, ClickPlacesTheCaretAndShiftClickExtendsTheSelection) {
     click(at_char(2));
     EXPECT_EQ(e().cursor, 2u);
     EXPECT_EQ(e().anchor, 2u);
-    EXPECT_FALSE(state_->drag_selecting);
+    EXPECT_FALSE(state_->input.drag_selecting);
     click(at_char(15), true);
     EXPECT_EQ(e().anchor, 2u);
     EXPECT_EQ(e().cursor, 15u);
@@ -151,9 +152,9 @@ TEST_F(Mouse, DraggingSelectsAndScrollsPastTheEdge) {
     load(text);
     const Point start = at_char(2);
     mouse::handle_left_down(*state_, start.x, start.y, false);
-    EXPECT_TRUE(state_->drag_selecting);
+    EXPECT_TRUE(state_->input.drag_selecting);
     // Timer 1 runs at the drag pace, so resting past the edge keeps scrolling.
-    EXPECT_TRUE(state_->autosave_timer_on);
+    EXPECT_TRUE(state_->timers.autosave_timer_on);
     const Point inside = at_char(5 * 6 + 2);
     mouse::handle_mouse_move(*state_, inside.x, inside.y);
     EXPECT_EQ(e().anchor, 2u);
@@ -166,8 +167,8 @@ TEST_F(Mouse, DraggingSelectsAndScrollsPastTheEdge) {
     EXPECT_GT(e().scroll_y, scrolled);
     EXPECT_GT(e().cursor, 32u);
     mouse::handle_left_up(*state_, t.left + 20, t.bottom + 31);
-    EXPECT_FALSE(state_->drag_selecting);
-    EXPECT_FALSE(state_->autosave_timer_on);
+    EXPECT_FALSE(state_->input.drag_selecting);
+    EXPECT_FALSE(state_->timers.autosave_timer_on);
     EXPECT_EQ(e().anchor, 2u);
     // Moving after the release selects nothing more.
     const std::uint64_t cursor = e().cursor;
@@ -180,7 +181,7 @@ TEST_F(Mouse, TheWheelScrollsTheTextOrThePanelLists) {
     for (int i = 0; i < 300; ++i) text += "row " + std::to_string(i) + " " + std::string(200, 'w') + "\n";
     load(text);
     const ui::Rect t = text_rect();
-    const std::int32_t lh = state_->fonts.line_height;
+    const std::int32_t lh = state_->view.fonts.line_height;
     mouse::handle_wheel(*state_, t.left + 10, t.top + 10, -120, false);
     EXPECT_EQ(e().scroll_y, 3 * lh);
     mouse::handle_wheel(*state_, t.left + 10, t.top + 10, 40, false);
@@ -193,7 +194,7 @@ TEST_F(Mouse, TheWheelScrollsTheTextOrThePanelLists) {
     EXPECT_EQ(e().scroll_x, 50);
     EXPECT_EQ(e().scroll_y, 0);
 
-    const ui::LayoutMetrics m = ui::layout_metrics(*state_);
+    const ui::LayoutMetrics m = ui::layout_metrics(state_->view);
     const ui::Rect c = ui::client_rect(window_);
     mouse::handle_wheel(*state_, 10, m.header_h + 5, -120, false);
     EXPECT_EQ(state_->nav_panel.topics_scroll, 240);
@@ -202,7 +203,7 @@ TEST_F(Mouse, TheWheelScrollsTheTextOrThePanelLists) {
     const std::int32_t low = c.bottom - m.status_h - 6 * m.row_h + 1;
     mouse::handle_wheel(*state_, 10, low, -60, false);
     EXPECT_EQ(state_->nav_panel.topics_scroll, 360);
-    state_->settings.diary_visible = true;
+    state_->notes.settings.diary_visible = true;
     state_->nav_panel.diary_expanded = true;
     mouse::handle_wheel(*state_, 10, low, -60, false);
     EXPECT_EQ(state_->nav_panel.diary_scroll, 120);
@@ -212,26 +213,26 @@ TEST_F(Mouse, TheWheelScrollsTheTextOrThePanelLists) {
 
 TEST_F(Mouse, TheSplitterDragSetsThePanelWidthWithinItsBounds) {
     load("text");
-    const ui::LayoutMetrics m = ui::layout_metrics(*state_);
+    const ui::LayoutMetrics m = ui::layout_metrics(state_->view);
     const std::int32_t y = m.header_h + 50;
     mouse::handle_left_down(*state_, m.panel_w + 1, y, false);
     mouse::handle_mouse_move(*state_, 300, y);
-    EXPECT_EQ(state_->panel_width, 300);
+    EXPECT_EQ(state_->view.panel_width, 300);
     mouse::handle_mouse_move(*state_, 900, y);
-    EXPECT_EQ(state_->panel_width, 360);
+    EXPECT_EQ(state_->view.panel_width, 360);
     mouse::handle_mouse_move(*state_, 20, y);
-    EXPECT_EQ(state_->panel_width, 160);
+    EXPECT_EQ(state_->view.panel_width, 160);
     mouse::handle_left_up(*state_, 20, y);
     mouse::handle_mouse_move(*state_, 250, y);
-    EXPECT_EQ(state_->panel_width, 160);
+    EXPECT_EQ(state_->view.panel_width, 160);
 }
 
 TEST_F(Mouse, TheThumbFollowsThePointerAndAPressOnTheTrackJumps) {
     std::string text;
     for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + "\n";
     load(text);
-    const RECT track = state_->v_track;
-    const RECT thumb = state_->v_thumb;
+    const RECT track = state_->view.v_track;
+    const RECT thumb = state_->view.v_thumb;
     ASSERT_GT(thumb.bottom, thumb.top);
     const std::int32_t x = (track.left + track.right) / 2;
     const std::int32_t range = (track.bottom - track.top) - (thumb.bottom - thumb.top);
@@ -247,7 +248,7 @@ TEST_F(Mouse, TheThumbFollowsThePointerAndAPressOnTheTrackJumps) {
     // A press below the thumb centres it on the pointer at once.
     e().scroll_y = 0;
     paint();
-    const std::int32_t half = (state_->v_thumb.bottom - state_->v_thumb.top) / 2;
+    const std::int32_t half = (state_->view.v_thumb.bottom - state_->view.v_thumb.top) / 2;
     const std::int32_t y = track.top + range / 2 + half;
     mouse::handle_left_down(*state_, x, y, false);
     EXPECT_EQ(e().scroll_y, (range / 2) * scrollable / range);
@@ -270,7 +271,7 @@ TEST_F(Mouse, DraggingAnImageHandleRewritesItsSizeAsOneUndoStep) {
 
     // A press and release without moving changes nothing.
     mouse::handle_left_down(*state_, right - 3, bottom - 3, false);
-    EXPECT_TRUE(state_->resize_drag.active);
+    EXPECT_TRUE(state_->input.resize_drag.active);
     mouse::handle_left_up(*state_, right - 3, bottom - 3);
     EXPECT_EQ(e().text, "before\n![图](nowhere.png){200,100}\nafter");
 
@@ -280,7 +281,7 @@ TEST_F(Mouse, DraggingAnImageHandleRewritesItsSizeAsOneUndoStep) {
     EXPECT_FLOAT_EQ(e().resize_preview->width, 300);
     EXPECT_FLOAT_EQ(e().resize_preview->height, 150);
     mouse::handle_left_up(*state_, right + 97, bottom + 40);
-    EXPECT_FALSE(state_->resize_drag.active);
+    EXPECT_FALSE(state_->input.resize_drag.active);
     EXPECT_FALSE(e().resize_preview);
     EXPECT_EQ(e().text, "before\n![图](nowhere.png){300,150}\nafter");
     EXPECT_EQ(e().undo_stack.size(), undo_before + 1);
@@ -300,7 +301,7 @@ TEST_F(Mouse, HoverTracksRegionsAndImagesAndLeavingClearsIt) {
     mouse::handle_mouse_move(*state_, t.left + e().text_left + 10, t.top + pad + 10);
     // The hint exists in Chinese only and shows in the English interface too.
     EXPECT_EQ(state_->regions.hover_tip, "右键删除 · 拖右下角调整尺寸");
-    EXPECT_TRUE(state_->mouse_inside);
+    EXPECT_TRUE(state_->input.mouse_inside);
 
     state_->regions.hit_regions.push_back(
         {"tip", ui::nav::NewMemo{}, 77, {2, 2, 40, 20}, ui::nav::CursorKind::Hand});
@@ -311,7 +312,7 @@ TEST_F(Mouse, HoverTracksRegionsAndImagesAndLeavingClearsIt) {
     mouse::handle_mouse_move(*state_, 600, 10);
     EXPECT_FALSE(state_->regions.hover_on);
     mouse::handle_mouse_leave(*state_);
-    EXPECT_FALSE(state_->mouse_inside);
+    EXPECT_FALSE(state_->input.mouse_inside);
     EXPECT_FALSE(state_->regions.hover_tip);
 }
 
@@ -333,12 +334,12 @@ TEST_F(Mouse, ATopicPressOpensOnReleaseUnlessItBecameADrag) {
 
     // Within the threshold the release opens the topic, wherever it happens.
     mouse::handle_left_down(*state_, x, y, false);
-    EXPECT_FALSE(state_->open_doc);
+    EXPECT_FALSE(state_->notes.open_doc);
     mouse::handle_mouse_move(*state_, x + 3, y + 3);
     EXPECT_FALSE(state_->nav_panel.dragged_topic);
     mouse::handle_left_up(*state_, 600, 600);
-    ASSERT_TRUE(state_->open_doc);
-    EXPECT_EQ(state_->open_doc->id, storage::DocId::topic({"A"}));
+    ASSERT_TRUE(state_->notes.open_doc);
+    EXPECT_EQ(state_->notes.open_doc->id, storage::DocId::topic({"A"}));
     EXPECT_EQ(e().text, "a");
 
     // Past the threshold it is a drag: dropped on nothing, nothing happens.
@@ -361,8 +362,8 @@ TEST_F(Mouse, ATopicPressOpensOnReleaseUnlessItBecameADrag) {
     mouse::handle_mouse_move(*state_, x, (b->top + b->bottom) / 2);
     mouse::handle_left_up(*state_, b->left + 5, (b->top + b->bottom) / 2);
     EXPECT_TRUE(testing_support::exists(dir_ / "topics/B/A.txt"));
-    ASSERT_TRUE(state_->open_doc);
-    EXPECT_EQ(state_->open_doc->id, storage::DocId::topic({"B", "A"}));
+    ASSERT_TRUE(state_->notes.open_doc);
+    EXPECT_EQ(state_->notes.open_doc->id, storage::DocId::topic({"B", "A"}));
 }
 
 TEST_F(Mouse, EditorMenuEntriesAndTheImageDelete) {
@@ -386,7 +387,7 @@ TEST_F(Mouse, EditorMenuEntriesAndTheImageDelete) {
     EXPECT_EQ(e().text, "");
     ui::menus::run_editor_command(*state_, EditorCommand::Paste);
     EXPECT_EQ(e().text, "one\nthree");
-    EXPECT_TRUE(state_->editor_focused);
+    EXPECT_TRUE(state_->view.editor_focused);
 
     load("a\n![](x.png)\nb", 12);  // loading folds blank runs after images: type them
     editor::insert_text(e(), "\n\n");

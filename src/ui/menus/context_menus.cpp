@@ -30,11 +30,11 @@ PopupItem entry(TextId label, std::string_view shortcut_template, EditorCommand 
 }
 
 void editor_tail(app::AppState& state) {
-    state.editor_focused = true;
+    state.view.editor_focused = true;
     state.editor.relayout = true;
     relayout_editor(state);
     editor::scroll_caret_into_view(state.editor);
-    if (state.hwnd != nullptr) InvalidateRect(state.hwnd, nullptr, FALSE);
+    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
     update_timers(state);
 }
 
@@ -57,7 +57,7 @@ void run_editor_command(app::AppState& state, EditorCommand command) {
             break;
         case EditorCommand::Cut:
             if (editor::has_selection(e)) {
-                (void)platform::clipboard::set_clipboard_text(state.hwnd, editor::selected_text(e));
+                (void)platform::clipboard::set_clipboard_text(state.view.hwnd, editor::selected_text(e));
                 editor::replace_selection(e, "", true);
             } else {
                 editor::delete_line(e);
@@ -65,11 +65,11 @@ void run_editor_command(app::AppState& state, EditorCommand command) {
             break;
         case EditorCommand::Copy:
             if (editor::has_selection(e))
-                (void)platform::clipboard::set_clipboard_text(state.hwnd, editor::selected_text(e));
+                (void)platform::clipboard::set_clipboard_text(state.view.hwnd, editor::selected_text(e));
             break;
         case EditorCommand::Paste:
             // Without text on the clipboard an image paste would follow; there is none yet.
-            if (const auto text = platform::clipboard::get_clipboard_text(state.hwnd))
+            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd))
                 editor::insert_text(e, *text);
             break;
         case EditorCommand::SelectAll:
@@ -102,14 +102,14 @@ void editor_menu(app::AppState& state, std::int32_t screen_x, std::int32_t scree
         entry(TextId::SelectAll, "{}\tCtrl+A", EditorCommand::SelectAll),
         entry(TextId::InsertTimeDivider, "{}\tCtrl+Shift+Enter", EditorCommand::TimeDivider),
     };
-    const auto choice = platform::menu::popup_menu(state.hwnd, screen_x, screen_y, items);
+    const auto choice = platform::menu::popup_menu(state.view.hwnd, screen_x, screen_y, items);
     if (choice.chosen && choice.id >= 1 && choice.id <= 7)
         run_editor_command(state, static_cast<EditorCommand>(choice.id));
 }
 
 void image_menu(app::AppState& state, const ImageHit& image, std::int32_t screen_x, std::int32_t screen_y) {
     const std::vector<PopupItem> items{{std::string(i18n::text(TextId::DeleteImage)), 1, true}};
-    const auto choice = platform::menu::popup_menu(state.hwnd, screen_x, screen_y, items);
+    const auto choice = platform::menu::popup_menu(state.view.hwnd, screen_x, screen_y, items);
     if (choice.chosen && choice.id == 1) delete_image_line(state, image.line_pos);
 }
 
@@ -117,7 +117,7 @@ void diary_menu(app::AppState& state, base::datetime::Date date, std::int32_t sc
                 std::int32_t screen_y) {
     const std::vector<PopupItem> items{{std::string(i18n::text(TextId::HistoryMenu)), 1, true},
                                        {std::string(i18n::text(TextId::Delete)), 2, true}};
-    const auto choice = platform::menu::popup_menu(state.hwnd, screen_x, screen_y, items);
+    const auto choice = platform::menu::popup_menu(state.view.hwnd, screen_x, screen_y, items);
     if (!choice.chosen) return;
     if (choice.id == 1) {
         nav::open_history(state, storage::DocId::diary(date));
@@ -131,7 +131,7 @@ void memo_menu(app::AppState& state, std::string name, std::int32_t screen_x, st
     const std::vector<PopupItem> items{{std::string(i18n::text(TextId::HistoryMenu)), 1, true},
                                        {std::string(i18n::text(TextId::Rename)), 2, true},
                                        {std::string(i18n::text(TextId::Delete)), 3, true}};
-    const auto choice = platform::menu::popup_menu(state.hwnd, screen_x, screen_y, items);
+    const auto choice = platform::menu::popup_menu(state.view.hwnd, screen_x, screen_y, items);
     if (!choice.chosen) return;
     if (choice.id == 1) {
         nav::open_history(state, storage::DocId::memo(std::move(name)));

@@ -16,7 +16,7 @@ namespace ui::menus {
 void topic_context_menu(app::AppState& state, storage::TopicPath path, std::int32_t screen_x,
                         std::int32_t screen_y) {
     using i18n::TextId;
-    const auto info = storage::topic_info(state.topics_store, path);
+    const auto info = storage::topic_info(state.notes.topics_store, path);
     const bool closed = info.ok() && info.value().closed;
     const auto label = [](TextId id) { return std::string(i18n::text(id)); };
     const std::vector<platform::menu::PopupItem> items{
@@ -28,7 +28,7 @@ void topic_context_menu(app::AppState& state, storage::TopicPath path, std::int3
         {"", 0, true},
         {label(TextId::Delete), 6, true},
     };
-    const auto choice = platform::menu::popup_menu(state.hwnd, screen_x, screen_y, items);
+    const auto choice = platform::menu::popup_menu(state.view.hwnd, screen_x, screen_y, items);
     if (!choice.chosen) return;
     const auto open = open_doc_id(state);
     switch (choice.id) {
@@ -37,19 +37,19 @@ void topic_context_menu(app::AppState& state, storage::TopicPath path, std::int3
             return;
         case 2:
             if (closed) {
-                reopen_topic(window_hooks(state), state.topics_store, open, path);
+                reopen_topic(window_hooks(state), state.notes.topics_store, open, path);
             } else {
-                close_topic(window_hooks(state), state.topics_store, open, path);
+                close_topic(window_hooks(state), state.notes.topics_store, open, path);
             }
             break;
         case 3:
-            rename_topic(window_hooks(state), state.topics_store, open, path);
+            rename_topic(window_hooks(state), state.notes.topics_store, open, path);
             break;
         case 5:
             nav::open_history(state, storage::DocId::topic(std::move(path)));
             return;
         case 6:
-            delete_topic(window_hooks(state), state.topics_store, open, path);
+            delete_topic(window_hooks(state), state.notes.topics_store, open, path);
             break;
         default:  // the HTML export is not part of the program yet
             return;

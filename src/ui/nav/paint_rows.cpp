@@ -74,8 +74,8 @@ struct RowPainter {
     void row(const NavRow& row, std::int64_t top, std::int64_t bottom) {
         const std::int64_t X =
             C + indent * static_cast<std::int64_t>(std::min<std::uint64_t>(row.depth, 1u << 20));
-        if (row.kind != NavRowKind::Label && state.mouse_inside && L <= state.mouse_x && state.mouse_x < R &&
-            top <= state.mouse_y && state.mouse_y < bottom) {
+        if (row.kind != NavRowKind::Label && state.input.mouse_inside && L <= state.input.mouse_x &&
+            state.input.mouse_x < R && top <= state.input.mouse_y && state.input.mouse_y < bottom) {
             fill(dc, L, top, R, bottom, kHover);
         }
         switch (row.kind) {
@@ -157,8 +157,8 @@ void paint_nav_rows(app::AppState& state, HDC dc, const LayoutMetrics& m, const 
     const std::int64_t indent = base::saturate_i32(m.scale * 16.0);
     const std::int64_t L = area.left;
     const std::int64_t R = std::int64_t{area.right} - m.scrollbar_w;
-    RowPainter painter{state,         dc, state.fonts,   indent,     L,
-                       L + m.padding, R,  R - m.padding, area.right, m.scale};
+    RowPainter painter{state,         dc, state.view.fonts, indent,     L,
+                       L + m.padding, R,  R - m.padding,    area.right, m.scale};
     const std::int64_t limit = std::int64_t{area.top} + area.visible_height;
     std::int64_t y = std::int64_t{area.top} - area.scroll;
     for (const NavRow& row : rows) {

@@ -39,8 +39,8 @@ void fill(HDC dc, const RECT& r, COLORREF color) {
 }
 
 bool under_mouse(const app::AppState& state, const RECT& r) {
-    return state.mouse_inside && r.left <= state.mouse_x && state.mouse_x < r.right &&
-           r.top <= state.mouse_y && state.mouse_y < r.bottom;
+    return state.input.mouse_inside && r.left <= state.input.mouse_x && state.input.mouse_x < r.right &&
+           r.top <= state.input.mouse_y && state.input.mouse_y < r.bottom;
 }
 
 RegionRect region_of(const RECT& r) { return RegionRect{r.left, r.top, r.right, r.bottom}; }
@@ -53,8 +53,8 @@ void paint_thumb(HDC dc, const LayoutMetrics& m, const RECT& list, std::int64_t 
 }
 
 std::optional<dt::Date> open_diary_day(const app::AppState& state) {
-    if (!state.open_doc) return std::nullopt;
-    if (const auto* day = state.open_doc->id.as_diary()) return day->date;
+    if (!state.notes.open_doc) return std::nullopt;
+    if (const auto* day = state.notes.open_doc->id.as_diary()) return day->date;
     return std::nullopt;
 }
 
@@ -66,12 +66,12 @@ struct TopicsSection {
 
 TopicsSection paint_topics_section(app::AppState& state, HDC dc, const LayoutMetrics& m, std::int32_t hb,
                                    std::int32_t sh, std::int32_t b) {
-    const editor::FontSet& fonts = state.fonts;
+    const editor::FontSet& fonts = state.view.fonts;
     const RECT header{0, hb, m.panel_w, hb + sh};
     fill(dc, header, kHover);
 
     const std::string_view new_label = i18n::text(TextId::NewTopicButton);
-    const std::int32_t bw = state.measurer.text_width(fonts.body_normal, new_label) + 2 * m.padding;
+    const std::int32_t bw = state.view.measurer.text_width(fonts.body_normal, new_label) + 2 * m.padding;
     const std::int32_t br = m.panel_w - m.padding;
     const RECT button{br - bw, hb + (sh - m.row_h) / 2, br, hb + (sh + m.row_h) / 2};
     if (under_mouse(state, button)) gdi::fill_round_rect(dc, button, 3, kButton, false, 0);
@@ -86,12 +86,12 @@ TopicsSection paint_topics_section(app::AppState& state, HDC dc, const LayoutMet
     fill(dc, RECT{0, hb + sh - 1, m.panel_w, hb + sh}, kLine);
 
     TopicsSection out;
-    const storage::DocId* open = state.open_doc ? &state.open_doc->id : nullptr;
+    const storage::DocId* open = state.notes.open_doc ? &state.notes.open_doc->id : nullptr;
     TopicRowInputs in;
     in.cache = &state.nav_panel.cache;
-    in.topics = &state.topics_store;
-    in.nav = &state.nav;
-    in.topics_closed_expanded = state.settings.topics_closed_expanded;
+    in.topics = &state.notes.topics_store;
+    in.nav = &state.notes.nav;
+    in.topics_closed_expanded = state.notes.settings.topics_closed_expanded;
     in.open_doc = open;
     in.text = state.editor.text;
     in.cursor = state.editor.cursor;
@@ -112,7 +112,7 @@ TopicsSection paint_topics_section(app::AppState& state, HDC dc, const LayoutMet
 
 void paint_diary_section(app::AppState& state, HDC dc, const LayoutMetrics& m, std::int32_t b,
                          std::int32_t sh, const std::vector<NavRow>& rows, std::int32_t dh) {
-    const editor::FontSet& fonts = state.fonts;
+    const editor::FontSet& fonts = state.view.fonts;
     const RECT today{m.padding, b + m.padding, m.panel_w - m.padding, b + m.padding + sh};
     gdi::fill_round_rect(dc, today, scaled(4.0f, m.scale), under_mouse(state, today) ? kButtonHover : kButton,
                          true, kLine);
@@ -151,8 +151,8 @@ void paint_diary_section(app::AppState& state, HDC dc, const LayoutMetrics& m, s
 void paint_drag_feedback(app::AppState& state, HDC dc, const LayoutMetrics& m, std::int32_t hb,
                          const TopicsSection& topics) {
     const storage::TopicPath& dragged = *state.nav_panel.dragged_topic;
-    const std::int32_t mx = state.mouse_x;
-    const std::int32_t my = state.mouse_y;
+    const std::int32_t mx = state.input.mouse_x;
+    const std::int32_t my = state.input.mouse_y;
     const bool over_panel = 0 <= mx && mx < m.panel_w;
     const bool nested = !storage::parent_topic_path(dragged).empty();
     if (over_panel && topics.list.top <= my && my < topics.list.bottom) {
@@ -179,30 +179,30 @@ void paint_drag_feedback(app::AppState& state, HDC dc, const LayoutMetrics& m, s
         if (brush) FrameRect(dc, &frame, brush.get());
     }
     const std::string_view name = dragged.empty() ? std::string_view{} : std::string_view(dragged.back());
-    const std::int32_t w = state.measurer.text_width(state.fonts.body_normal, name);
+    const std::int32_t w = state.view.measurer.text_width(state.view.fonts.body_normal, name);
     const std::int32_t right = mx + 14 + w + 2 * m.padding;
     gdi::fill_round_rect(dc, RECT{mx + 14, my + 10, right, my + 10 + m.row_h}, 3, kPanel, true, kBlue);
     gdi::draw_text_line(dc, name, RECT{mx + 19, my + 10, right - 5, my + 10 + m.row_h},
-                        state.fonts.body_normal, kText, DT_LEFT);
+                        state.view.fonts.body_normal, kText, DT_LEFT);
 }
 
 }  // namespace
 
 void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m) {
-    const Rect c = client_rect(state.hwnd);
+    const Rect c = client_rect(state.view.hwnd);
     const std::int32_t hb = c.top + m.header_h;
     const std::int32_t st = c.bottom - m.status_h;
-    check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.storage.root);
+    check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.storage.root);
 
     fill(dc, RECT{0, hb, m.panel_w, st}, kPanel);
     fill(dc, RECT{m.panel_w - 1, hb, m.panel_w, st}, kLine);
 
-    const bool diary_visible = state.settings.diary_visible;
+    const bool diary_visible = state.notes.settings.diary_visible;
     const bool diary_expanded = state.nav_panel.diary_expanded;
     std::vector<NavRow> diary_rows;
     if (diary_visible && diary_expanded) {
-        diary_rows = build_diary_rows(cached_diary_tree(state.nav_panel.cache, state.diary_store), state.nav,
-                                      open_diary_day(state), m.row_h);
+        diary_rows = build_diary_rows(cached_diary_tree(state.nav_panel.cache, state.notes.diary_store),
+                                      state.notes.nav, open_diary_day(state), m.row_h);
     }
     const std::int32_t dh = diary_list_height(hb, st, rows_height(diary_rows));
     const std::int32_t b = topics_bottom(m, st, diary_visible, diary_expanded, dh);
@@ -210,7 +210,8 @@ void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m) {
 
     const TopicsSection topics = paint_topics_section(state, dc, m, hb, sh, b);
     if (diary_visible) paint_diary_section(state, dc, m, b, sh, diary_rows, dh);
-    if (state.nav_panel.dragged_topic && state.mouse_inside) paint_drag_feedback(state, dc, m, hb, topics);
+    if (state.nav_panel.dragged_topic && state.input.mouse_inside)
+        paint_drag_feedback(state, dc, m, hb, topics);
 }
 
 }  // namespace ui::nav

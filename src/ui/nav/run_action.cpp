@@ -28,12 +28,12 @@ using i18n::TextId;
 
 void repaint(app::AppState& state) {
     // A null window would invalidate every window of the desktop.
-    if (state.hwnd != nullptr) InvalidateRect(state.hwnd, nullptr, FALSE);
+    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
 }
 
 void focus_and_repaint(app::AppState& state) {
-    state.editor_focused = true;
-    if (state.hwnd != nullptr) SetFocus(state.hwnd);
+    state.view.editor_focused = true;
+    if (state.view.hwnd != nullptr) SetFocus(state.view.hwnd);
     repaint(state);
 }
 
@@ -47,12 +47,13 @@ void toggle(std::unordered_set<std::string>& set, const std::string& key) {
 }
 
 void save_settings_or_report(app::AppState& state) {
-    const base::Status saved = storage::save_settings(state.settings);
-    if (!saved) state.pending_error = storage::settings_save_error_text(saved.error());
+    const base::Status saved = storage::save_settings(state.notes.settings);
+    if (!saved) state.errors.pending_error = storage::settings_save_error_text(saved.error());
 }
 
 void show_error(app::AppState& state, std::string_view text) {
-    platform::dialog::message_dialog(state.fonts.dpi, state.hwnd, i18n::pick("Error", "出错了"), text);
+    platform::dialog::message_dialog(state.view.fonts.dpi, state.view.hwnd, i18n::pick("Error", "出错了"),
+                                     text);
 }
 
 // The tree was changed by this program: the next paint lists it afresh.
@@ -62,7 +63,7 @@ void tree_changed(app::AppState& state) {
 }
 
 void editor_tail(app::AppState& state) {
-    state.editor_focused = true;
+    state.view.editor_focused = true;
     state.editor.relayout = true;
     relayout_editor(state);
     editor::scroll_caret_into_view(state.editor);
@@ -80,28 +81,28 @@ struct Runner {
         open_and_focus(state, storage::DocId::diary(base::datetime::now_local().date));
     }
     void operator()(ToggleCollapsed& a) {
-        toggle(state.nav.collapsed, a.key);
-        app::save_nav(state);
+        toggle(state.notes.nav.collapsed, a.key);
+        app::save_nav(state.notes);
         repaint(state);
     }
     void operator()(ToggleTopicsRoot&) {
-        toggle(state.nav.collapsed, std::string(kTopicsRootKey));
-        app::save_nav(state);
+        toggle(state.notes.nav.collapsed, std::string(kTopicsRootKey));
+        app::save_nav(state.notes);
         repaint(state);
     }
     void operator()(ToggleClosedGroup& a) {
         if (a.path.empty()) {
-            state.settings.topics_closed_expanded = !state.settings.topics_closed_expanded;
+            state.notes.settings.topics_closed_expanded = !state.notes.settings.topics_closed_expanded;
             save_settings_or_report(state);
         } else {
-            toggle(state.nav.expanded, closed_group_key(a.path));
-            app::save_nav(state);
+            toggle(state.notes.nav.expanded, closed_group_key(a.path));
+            app::save_nav(state.notes);
         }
         repaint(state);
     }
     void operator()(ToggleDiaryGroup& a) {
         // Diary keys are never stored: the default folding comes back at the next load.
-        toggle(state.nav.collapsed, a.key);
+        toggle(state.notes.nav.collapsed, a.key);
         repaint(state);
     }
     void operator()(ToggleDiarySection&) {
@@ -154,41 +155,41 @@ void run_action(app::AppState& state, Action action) {
 void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
                     const storage::TopicPath& target) {
     if (!is_valid_drop_target(dragged, target)) return;
-    const storage::DocId::Topic* open = state.open_doc ? state.open_doc->id.as_topic() : nullptr;
+    const storage::DocId::Topic* open = state.notes.open_doc ? state.notes.open_doc->id.as_topic() : nullptr;
     const bool follows = open != nullptr && storage::topic_path_starts_with(open->path, dragged);
-    if (follows) app::recycle_unreferenced_images(state);
-    auto moved = storage::move_topic(state.topics_store, dragged, target);
+    if (follows) app::recycle_unreferenced_images(state.notes, state.editor, state.errors);
+    auto moved = storage::move_topic(state.notes.topics_store, dragged, target);
     tree_changed(state);
     if (!moved) {
         show_error(state, i18n::i18n_format(i18n::text(TextId::MoveTopicFailed), {moved.error().text()}));
         return;
     }
-    if (follows && state.open_doc) {
-        if (const auto* still = state.open_doc->id.as_topic()) {
-            state.open_doc->id =
+    if (follows && state.notes.open_doc) {
+        if (const auto* still = state.notes.open_doc->id.as_topic()) {
+            state.notes.open_doc->id =
                 storage::DocId::topic(storage::rebase_topic_path(still->path, dragged.size(), *moved));
             app::refresh_open_topic(state);
         }
     }
-    state.nav.collapsed.erase(topic_key(target));
-    if (auto info = storage::topic_info(state.topics_store, *moved); info && info->closed) {
+    state.notes.nav.collapsed.erase(topic_key(target));
+    if (auto info = storage::topic_info(state.notes.topics_store, *moved); info && info->closed) {
         if (target.empty()) {
-            state.settings.topics_closed_expanded = true;
+            state.notes.settings.topics_closed_expanded = true;
             save_settings_or_report(state);
         } else {
-            state.nav.expanded.insert(closed_group_key(target));
+            state.notes.nav.expanded.insert(closed_group_key(target));
         }
     }
-    app::save_nav(state);
+    app::save_nav(state.notes);
     repaint(state);
 }
 
 void prompt_new_memo(app::AppState& state) {
-    const auto name =
-        platform::dialog::input_dialog(state.fonts.dpi, state.hwnd, i18n::text(TextId::NewMemoTitle),
-                                       i18n::text(TextId::MemoNamePrompt), "");
+    const auto name = platform::dialog::input_dialog(state.view.fonts.dpi, state.view.hwnd,
+                                                     i18n::text(TextId::NewMemoTitle),
+                                                     i18n::text(TextId::MemoNamePrompt), "");
     if (!name || name->empty()) return;
-    auto created = storage::create_memo(state.memos_store, *name);
+    auto created = storage::create_memo(state.notes.memos_store, *name);
     if (!created) {
         show_error(state, created.error().text());
         return;
@@ -198,10 +199,10 @@ void prompt_new_memo(app::AppState& state) {
 
 void prompt_new_topic(app::AppState& state, storage::TopicPath parent) {
     const TextId title = parent.empty() ? TextId::NewTopicTitle : TextId::NewSubtopicTitle;
-    const auto name = platform::dialog::input_dialog(state.fonts.dpi, state.hwnd, i18n::text(title),
+    const auto name = platform::dialog::input_dialog(state.view.fonts.dpi, state.view.hwnd, i18n::text(title),
                                                      i18n::text(TextId::TopicNamePrompt), "");
     if (!name) return;
-    auto created = storage::create_topic(state.topics_store, parent, *name);
+    auto created = storage::create_topic(state.notes.topics_store, parent, *name);
     tree_changed(state);
     if (!created) {
         show_error(state, created.error().text());

@@ -44,7 +44,7 @@ LPCWSTR system_cursor(nav::CursorKind kind) {
 }
 
 void repaint(const app::AppState& state) {
-    if (state.hwnd != nullptr) InvalidateRect(state.hwnd, nullptr, FALSE);
+    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
 }
 
 bool inside(const Rect& r, std::int32_t x, std::int32_t y) {
@@ -55,7 +55,7 @@ bool inside(const RECT& r, std::int32_t x, std::int32_t y) {
 }
 bool non_empty(const RECT& r) { return r.left < r.right && r.top < r.bottom; }
 
-float scale_of(const app::AppState& state) { return static_cast<float>(state.fonts.dpi) / 96.0f; }
+float scale_of(const app::AppState& state) { return static_cast<float>(state.view.fonts.dpi) / 96.0f; }
 
 // The topmost region under the point; regions painted later lie on top.
 const nav::HitRegion* top_region(const app::AppState& state, std::int32_t x, std::int32_t y) {
@@ -69,14 +69,14 @@ const nav::HitRegion* top_region(const app::AppState& state, std::int32_t x, std
 void drag_thumb(app::AppState& state, std::int32_t x, std::int32_t y) {
     editor::EditorState& e = state.editor;
     if (state.mouse.scroll_drag == 1) {
-        const RECT& track = state.v_track;
-        const RECT& thumb = state.v_thumb;
+        const RECT& track = state.view.v_track;
+        const RECT& thumb = state.view.v_thumb;
         e.scroll_y = thumb_drag_scroll({y, state.mouse.scroll_grab, track.top, track.bottom - track.top,
                                         thumb.bottom - thumb.top, e.content_height, e.view_height});
         e.scroll_x = clamp_scroll(e.scroll_x, e.content_width, e.view_width);
     } else {
-        const RECT& track = state.h_track;
-        const RECT& thumb = state.h_thumb;
+        const RECT& track = state.view.h_track;
+        const RECT& thumb = state.view.h_thumb;
         e.scroll_x = thumb_drag_scroll({x, state.mouse.scroll_grab, track.left, track.right - track.left,
                                         thumb.right - thumb.left, e.content_width, e.view_width});
         e.scroll_y = clamp_scroll(e.scroll_y, e.content_height, e.view_height);
@@ -91,7 +91,7 @@ void caret_off_image_line(editor::EditorState& e) {
 // Tooltip, cursor and hover of a pointer that is not dragging anything;
 // true when the window must be repainted.
 bool track_pointer(app::AppState& state, std::int32_t x, std::int32_t y) {
-    app::MouseGestures& g = state.mouse;
+    MouseGestures& g = state.mouse;
     if (g.drag_candidate) {
         if (state.nav_panel.dragged_topic) return true;
         if (drag_threshold_passed(x - g.press_x, y - g.press_y, GetSystemMetrics(SM_CXDRAG),
@@ -100,12 +100,12 @@ bool track_pointer(app::AppState& state, std::int32_t x, std::int32_t y) {
             return true;
         }
     }
-    const LayoutMetrics m = layout_metrics(state);
-    const Rect c = client_rect(state.hwnd);
+    const LayoutMetrics m = layout_metrics(state.view);
+    const Rect c = client_rect(state.view.hwnd);
     auto& tip = state.regions.hover_tip;
     const nav::HitRegion* region = top_region(state, x, y);
     if (inside(text_rect(m, c), x, y)) {
-        if (const auto hit = image_at_point(state, x, y)) {
+        if (const auto hit = image_at_point(state.view, state.editor, x, y)) {
             tip = hit->alt.empty() ? std::string(kImageHint) : hit->alt;
             set_cursor(inside(hit->handle_rect, x, y) ? IDC_SIZENWSE : IDC_ARROW);
         } else {
@@ -139,7 +139,7 @@ bool track_pointer(app::AppState& state, std::int32_t x, std::int32_t y) {
 
 void start_resize(app::AppState& state, const ImageHit& hit, std::int32_t x) {
     const float scale = scale_of(state);
-    app::ResizeDrag& rd = state.resize_drag;
+    ui::input::ResizeDrag& rd = state.input.resize_drag;
     rd.start_width = static_cast<float>(hit.image_rect.right - hit.image_rect.left) / scale;
     rd.start_x = x;
     rd.line_pos = hit.line_pos;
@@ -153,13 +153,13 @@ void start_resize(app::AppState& state, const ImageHit& hit, std::int32_t x) {
                         static_cast<float>(std::max<std::uint32_t>(natural->second, 1));
     }
     rd.active = true;
-    SetCapture(state.hwnd);
+    SetCapture(state.view.hwnd);
 }
 
 // The release of a resize writes the previewed size into the image line.
 void finish_resize(app::AppState& state) {
     editor::EditorState& e = state.editor;
-    state.resize_drag.active = false;
+    state.input.resize_drag.active = false;
     const auto preview = std::exchange(e.resize_preview, std::nullopt);
     e.relayout = true;
     if (preview) {
@@ -178,7 +178,7 @@ void finish_resize(app::AppState& state) {
 }
 
 void finish_topic_press(app::AppState& state, std::int32_t x, std::int32_t y) {
-    app::MouseGestures& g = state.mouse;
+    MouseGestures& g = state.mouse;
     const auto dragged = std::exchange(state.nav_panel.dragged_topic, std::nullopt);
     g.drag_candidate.reset();
     if (!dragged) {
@@ -201,24 +201,24 @@ void finish_topic_press(app::AppState& state, std::int32_t x, std::int32_t y) {
 }  // namespace
 
 void handle_mouse_move(app::AppState& state, std::int32_t x, std::int32_t y) {
-    state.mouse_inside = true;
-    state.mouse_x = x;
-    state.mouse_y = y;
+    state.input.mouse_inside = true;
+    state.input.mouse_x = x;
+    state.input.mouse_y = y;
     bool invalidate = true;
     if (state.mouse.splitter_drag) {
-        state.panel_width = splitter_panel_width(x, state.fonts.dpi);
+        state.view.panel_width = splitter_panel_width(x, state.view.fonts.dpi);
         set_cursor(IDC_SIZEWE);
-    } else if (state.mouse.scroll_drag < app::kNoScrollDrag) {
+    } else if (state.mouse.scroll_drag < kNoScrollDrag) {
         set_cursor(IDC_ARROW);
         drag_thumb(state, x, y);
-    } else if (state.resize_drag.active) {
+    } else if (state.input.resize_drag.active) {
         set_cursor(IDC_SIZENWSE);
-        const app::ResizeDrag& rd = state.resize_drag;
+        const ui::input::ResizeDrag& rd = state.input.resize_drag;
         const ResizeSize size = resize_size(rd.start_width, rd.start_x, x, scale_of(state), rd.aspect);
         state.editor.resize_preview = editor::ResizePreview{rd.line_pos, size.width, size.height};
         state.editor.relayout = true;
         relayout_editor(state);
-    } else if (state.drag_selecting) {
+    } else if (state.input.drag_selecting) {
         set_cursor(IDC_IBEAM);
         drag_select_to(state, x, y);  // repaints itself
         invalidate = false;
@@ -227,27 +227,27 @@ void handle_mouse_move(app::AppState& state, std::int32_t x, std::int32_t y) {
         invalidate = track_pointer(state, x, y);
     }
     if (invalidate) repaint(state);
-    if (state.hwnd != nullptr) {
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, state.hwnd, 0};
+    if (state.view.hwnd != nullptr) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, state.view.hwnd, 0};
         (void)TrackMouseEvent(&track);
     }
 }
 
 void handle_left_down(app::AppState& state, std::int32_t x, std::int32_t y, bool shift) {
-    SetFocus(state.hwnd);
-    const LayoutMetrics m = layout_metrics(state);
-    const Rect c = client_rect(state.hwnd);
+    SetFocus(state.view.hwnd);
+    const LayoutMetrics m = layout_metrics(state.view);
+    const Rect c = client_rect(state.view.hwnd);
     const Rect text = text_rect(m, c);
     editor::EditorState& e = state.editor;
-    app::MouseGestures& g = state.mouse;
-    const auto image = image_at_point(state, x, y);
+    MouseGestures& g = state.mouse;
+    const auto image = image_at_point(state.view, state.editor, x, y);
     if (inside(splitter_band(m, c), x, y)) {
         g.splitter_drag = true;
-        SetCapture(state.hwnd);
+        SetCapture(state.view.hwnd);
     } else if (image && inside(image->handle_rect, x, y)) {
         start_resize(state, *image, x);
-    } else if (non_empty(state.v_track) && inside(state.v_track, x, y)) {
-        const RECT& thumb = state.v_thumb;
+    } else if (non_empty(state.view.v_track) && inside(state.view.v_track, x, y)) {
+        const RECT& thumb = state.view.v_thumb;
         g.scroll_drag = 1;
         if (inside(thumb, x, y)) {
             g.scroll_grab = y - thumb.top;
@@ -255,9 +255,9 @@ void handle_left_down(app::AppState& state, std::int32_t x, std::int32_t y, bool
             g.scroll_grab = std::max<std::int32_t>(thumb.bottom - thumb.top, 1) / 2;
             drag_thumb(state, x, y);
         }
-        SetCapture(state.hwnd);
-    } else if (non_empty(state.h_track) && inside(state.h_track, x, y)) {
-        const RECT& thumb = state.h_thumb;
+        SetCapture(state.view.hwnd);
+    } else if (non_empty(state.view.h_track) && inside(state.view.h_track, x, y)) {
+        const RECT& thumb = state.view.h_thumb;
         g.scroll_drag = 0;
         if (inside(thumb, x, y)) {
             g.scroll_grab = x - thumb.left;
@@ -265,19 +265,19 @@ void handle_left_down(app::AppState& state, std::int32_t x, std::int32_t y, bool
             g.scroll_grab = std::max<std::int32_t>(thumb.right - thumb.left, 1) / 2;
             drag_thumb(state, x, y);
         }
-        SetCapture(state.hwnd);
+        SetCapture(state.view.hwnd);
     } else if (inside(text, x, y)) {
         const std::uint64_t at = std::min(char_at_point(state, x, y), editor::char_count(e));
         e.cursor = editor::skip_hidden_markers(e, at);
         if (!shift) e.anchor = e.cursor;
         e.sticky_x.reset();
         e.hit_highlight.reset();
-        state.editor_focused = true;
-        state.drag_selecting = true;
-        state.caret_on = true;
+        state.view.editor_focused = true;
+        state.input.drag_selecting = true;
+        state.view.caret_on = true;
         e.relayout = true;
         repaint(state);
-        SetCapture(state.hwnd);
+        SetCapture(state.view.hwnd);
         // Timer 1 drives the scrolling while the pointer rests past an edge.
         update_timers(state);
     } else if (const nav::HitRegion* region = top_region(state, x, y)) {
@@ -286,10 +286,10 @@ void handle_left_down(app::AppState& state, std::int32_t x, std::int32_t y, bool
             g.drag_candidate = topic->path;
             g.press_x = x;
             g.press_y = y;
-            SetCapture(state.hwnd);
+            SetCapture(state.view.hwnd);
         } else if (std::holds_alternative<nav::ToggleTopicsRoot>(region->action)) {
             g.pending_click = nav::clone_action(region->action);
-            SetCapture(state.hwnd);
+            SetCapture(state.view.hwnd);
         } else {
             nav::run_action(state, nav::clone_action(region->action));
         }
@@ -300,9 +300,9 @@ void handle_left_down(app::AppState& state, std::int32_t x, std::int32_t y, bool
 void handle_left_up(app::AppState& state, std::int32_t x, std::int32_t y) {
     ReleaseCapture();
     state.mouse.splitter_drag = false;
-    state.drag_selecting = false;
-    state.mouse.scroll_drag = app::kNoScrollDrag;
-    if (state.resize_drag.active) finish_resize(state);
+    state.input.drag_selecting = false;
+    state.mouse.scroll_drag = kNoScrollDrag;
+    if (state.input.resize_drag.active) finish_resize(state);
     finish_topic_press(state, x, y);
     state.mouse.pending_click.reset();
     repaint(state);
@@ -310,7 +310,7 @@ void handle_left_up(app::AppState& state, std::int32_t x, std::int32_t y) {
 }
 
 void handle_double_click(app::AppState& state, std::int32_t x, std::int32_t y) {
-    if (!inside(text_rect(layout_metrics(state), client_rect(state.hwnd)), x, y)) return;
+    if (!inside(text_rect(layout_metrics(state.view), client_rect(state.view.hwnd)), x, y)) return;
     editor::EditorState& e = state.editor;
     const std::uint64_t at = std::min(char_at_point(state, x, y), editor::char_count(e));
     const WordSelection word = word_selection(e.text, editor::skip_hidden_markers(e, at));
@@ -318,17 +318,17 @@ void handle_double_click(app::AppState& state, std::int32_t x, std::int32_t y) {
     e.cursor = word.cursor;
     e.sticky_x.reset();
     e.hit_highlight.reset();
-    state.editor_focused = true;
+    state.view.editor_focused = true;
     repaint(state);
 }
 
 void handle_wheel(app::AppState& state, std::int32_t x, std::int32_t y, std::int32_t delta, bool shift) {
-    const LayoutMetrics m = layout_metrics(state);
-    const Rect c = client_rect(state.hwnd);
+    const LayoutMetrics m = layout_metrics(state.view);
+    const Rect c = client_rect(state.view.hwnd);
     editor::EditorState& e = state.editor;
     if (inside(panel_band(m, c), x, y)) {
         ui::nav::NavPanel& panel = state.nav_panel;
-        const bool diary = state.settings.diary_visible && panel.diary_expanded;
+        const bool diary = state.notes.settings.diary_visible && panel.diary_expanded;
         if (wheel_scrolls_diary(diary, y, c.bottom - m.status_h, m.row_h)) {
             panel.diary_scroll = wheel_list_scroll(panel.diary_scroll, delta);
         } else {
@@ -338,17 +338,18 @@ void handle_wheel(app::AppState& state, std::int32_t x, std::int32_t y, std::int
         e.scroll_x = clamp_scroll(std::int64_t{e.scroll_x} - wheel_text_sideways(delta), e.content_width,
                                   e.view_width);
     } else {
-        e.scroll_y = clamp_scroll(std::int64_t{e.scroll_y} - wheel_text_lines(delta, state.fonts.line_height),
-                                  e.content_height, e.view_height);
+        e.scroll_y =
+            clamp_scroll(std::int64_t{e.scroll_y} - wheel_text_lines(delta, state.view.fonts.line_height),
+                         e.content_height, e.view_height);
     }
     repaint(state);
 }
 
 void handle_right_up(app::AppState& state, std::int32_t x, std::int32_t y) {
     POINT screen{x, y};
-    ClientToScreen(state.hwnd, &screen);
-    if (inside(text_rect(layout_metrics(state), client_rect(state.hwnd)), x, y)) {
-        if (const auto image = image_at_point(state, x, y)) {
+    ClientToScreen(state.view.hwnd, &screen);
+    if (inside(text_rect(layout_metrics(state.view), client_rect(state.view.hwnd)), x, y)) {
+        if (const auto image = image_at_point(state.view, state.editor, x, y)) {
             menus::image_menu(state, *image, screen.x, screen.y);
         } else {
             menus::editor_menu(state, screen.x, screen.y);
@@ -368,7 +369,7 @@ void handle_right_up(app::AppState& state, std::int32_t x, std::int32_t y) {
 }
 
 void handle_mouse_leave(app::AppState& state) {
-    state.mouse_inside = false;
+    state.input.mouse_inside = false;
     state.regions.hover_tip.reset();
     repaint(state);
 }
