@@ -32,8 +32,8 @@ struct AppState {
     ui::input::InputState input;
     ui::TimerState timers;
     ui::ToolWindows tools;
-    ui::nav::RegionState regions;
     ui::nav::NavPanel nav_panel;
+    ui::nav::RegionState regions;
     ui::input::mouse::MouseGestures mouse;
 };
 

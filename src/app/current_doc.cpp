@@ -17,6 +17,7 @@
 #include "storage/text_file.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
+#include "ui/repaint.h"
 
 namespace app {
 
@@ -154,8 +155,7 @@ std::optional<storage::DocId> find_help_memo(const NotesContext& notes) {
 void focus_editor(AppState& state) {
     state.view.editor_focused = true;
     SetFocus(state.view.hwnd);
-    InvalidateRect(state.view.hwnd, nullptr, FALSE);
-    InvalidateRect(state.view.hwnd, nullptr, FALSE);
+    ui::repaint(state.view);
 }
 
 }  // namespace
@@ -312,6 +312,7 @@ void reload_storage(AppState& state) {
     tidy_and_report(*opened);
     use_storage(state.notes, *opened);
     state.notes.open_doc.reset();
+    update_window_title(state);
     load_nav(state.notes);
     state.errors.status_error.reset();
     open_start_document(state);

@@ -11,12 +11,13 @@
 #include "i18n/texts.h"
 #include "platform/clipboard/text.h"
 #include "platform/menu.h"
+#include "ui/after_action.h"
 #include "ui/input/mouse/mouse_rules.h"
 #include "ui/main_window.h"
 #include "ui/menus/doc_commands.h"
 #include "ui/menus/window_hooks.h"
-#include "ui/nav/row_cache.h"
 #include "ui/nav/run_action.h"
+#include "ui/paste_image.h"
 
 namespace ui::menus {
 
@@ -29,20 +30,8 @@ PopupItem entry(TextId label, std::string_view shortcut_template, EditorCommand 
     return {i18n::i18n_format(shortcut_template, {i18n::text(label)}), static_cast<std::uint32_t>(id), true};
 }
 
-void editor_tail(app::AppState& state) {
-    state.view.editor_focused = true;
-    state.editor.relayout = true;
-    relayout_editor(state);
-    editor::scroll_caret_into_view(state.editor);
-    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
-    update_timers(state);
-}
-
-// The diary, memo and topic listings are read again at the next paint.
-void tree_changed(app::AppState& state) {
-    nav::forget_topic_listings(state.nav_panel.cache);
-    nav::forget_diary_listing(state.nav_panel.cache);
-}
+// The editor tail of the menu commands: no caret is moved off an image line here.
+void editor_tail(app::AppState& state) { after_action(state, {ImageLineExit::Stay, true, true}); }
 
 }  // namespace
 
@@ -68,9 +57,12 @@ void run_editor_command(app::AppState& state, EditorCommand command) {
                 (void)platform::clipboard::set_clipboard_text(state.view.hwnd, editor::selected_text(e));
             break;
         case EditorCommand::Paste:
-            // Without text on the clipboard an image paste would follow; there is none yet.
-            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd))
+            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd)) {
                 editor::insert_text(e, *text);
+            } else {
+                paste_clipboard_image(state);
+                show_pending_error(state);
+            }
             break;
         case EditorCommand::SelectAll:
             e.cursor = 0;
@@ -123,7 +115,7 @@ void diary_menu(app::AppState& state, base::datetime::Date date, std::int32_t sc
         nav::open_history(state, storage::DocId::diary(date));
     } else if (choice.id == 2) {
         delete_diary_day(window_hooks(state), doc_stores(state), open_doc_id(state), date);
-        tree_changed(state);
+        nav::tree_changed(state);
     }
 }
 
@@ -140,7 +132,7 @@ void memo_menu(app::AppState& state, std::string name, std::int32_t screen_x, st
     } else if (choice.id == 3) {
         delete_memo(window_hooks(state), doc_stores(state), open_doc_id(state), name);
     }
-    tree_changed(state);
+    nav::tree_changed(state);
 }
 
 }  // namespace ui::menus

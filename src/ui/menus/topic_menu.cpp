@@ -8,7 +8,6 @@
 #include "storage/topics/topic_tree.h"
 #include "ui/menus/doc_commands.h"
 #include "ui/menus/window_hooks.h"
-#include "ui/nav/row_cache.h"
 #include "ui/nav/run_action.h"
 
 namespace ui::menus {
@@ -54,7 +53,7 @@ void topic_context_menu(app::AppState& state, storage::TopicPath path, std::int3
         default:  // the HTML export is not part of the program yet
             return;
     }
-    nav::forget_topic_listings(state.nav_panel.cache);
+    nav::tree_changed(state);
 }
 
 }  // namespace ui::menus

@@ -7,6 +7,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi_handle.h"
 #include "storage/topics/topic_path_ops.h"
+#include "ui/main_window.h"
 #include "ui/nav/drop_rules.h"
 #include "ui/nav/folder_watch.h"
 #include "ui/nav/paint_rows.h"
@@ -22,6 +23,7 @@ namespace gdi = platform::gdi;
 namespace dt = base::datetime;
 using i18n::TextId;
 
+constexpr UINT kNavWatchMs = 500;
 constexpr COLORREF kPanel = 0xF3F3F3;
 constexpr COLORREF kLine = 0xC8C8C8;
 constexpr COLORREF kHover = 0xEAEAEA;
@@ -193,6 +195,9 @@ void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m) {
     const std::int32_t hb = c.top + m.header_h;
     const std::int32_t st = c.bottom - m.status_h;
     check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.storage.root);
+    if (!state.nav_panel.watch_timer_on && state.view.hwnd != nullptr) {
+        state.nav_panel.watch_timer_on = SetTimer(state.view.hwnd, kNavWatchTimer, kNavWatchMs, nullptr) != 0;
+    }
 
     fill(dc, RECT{0, hb, m.panel_w, st}, kPanel);
     fill(dc, RECT{m.panel_w - 1, hb, m.panel_w, st}, kLine);
@@ -212,6 +217,12 @@ void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m) {
     if (diary_visible) paint_diary_section(state, dc, m, b, sh, diary_rows, dh);
     if (state.nav_panel.dragged_topic && state.input.mouse_inside)
         paint_drag_feedback(state, dc, m, hb, topics);
+}
+
+void on_watch_tick(app::AppState& state) {
+    if (check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.storage.root)) {
+        InvalidateRect(state.view.hwnd, nullptr, FALSE);
+    }
 }
 
 }  // namespace ui::nav

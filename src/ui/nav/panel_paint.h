@@ -12,4 +12,8 @@ namespace ui::nav {
 
 void paint_nav_panel(app::AppState& state, HDC dc, const ui::LayoutMetrics& m);
 
+// Timer 3: repaints when another program changed the tree's folders, so the
+// change shows within a second even while nothing else repaints.
+void on_watch_tick(app::AppState& state);
+
 }  // namespace ui::nav

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/dialog/boxes.h"
 #include "storage/topic_path.h"
 #include "ui/nav/action.h"
 #include "ui/nav/folder_watch.h"
@@ -38,6 +40,15 @@ inline void clear_regions(RegionState& regions) {
     regions.next_region_id = 1;
 }
 
+// The boxes the tree commands talk through; tests put their own here.
+struct NavBoxes {
+    void (*message)(std::uint32_t dpi, HWND owner, std::string_view title,
+                    std::string_view text) = &platform::dialog::message_dialog;
+    std::optional<std::string> (*input)(std::uint32_t dpi, HWND owner, std::string_view title,
+                                        std::string_view prompt,
+                                        std::string_view initial) = &platform::dialog::input_dialog;
+};
+
 struct NavPanel {
     // Pixel offsets of the two lists, clamped at every paint.
     std::int32_t topics_scroll = 0;
@@ -47,6 +58,8 @@ struct NavPanel {
     std::optional<storage::TopicPath> dragged_topic;
     RowCache cache;
     FolderWatch watch;
+    bool watch_timer_on = false;
+    NavBoxes boxes;
 };
 
 }  // namespace ui::nav

@@ -10,7 +10,6 @@
 #include "editor/insert_ops.h"
 #include "editor/layout/layout_lines.h"
 #include "i18n/texts.h"
-#include "platform/dialog/boxes.h"
 #include "storage/memos.h"
 #include "storage/settings.h"
 #include "storage/topics/topic_ops.h"
@@ -52,14 +51,7 @@ void save_settings_or_report(app::AppState& state) {
 }
 
 void show_error(app::AppState& state, std::string_view text) {
-    platform::dialog::message_dialog(state.view.fonts.dpi, state.view.hwnd, i18n::pick("Error", "出错了"),
-                                     text);
-}
-
-// The tree was changed by this program: the next paint lists it afresh.
-void tree_changed(app::AppState& state) {
-    forget_topic_listings(state.nav_panel.cache);
-    forget_diary_listing(state.nav_panel.cache);
+    state.nav_panel.boxes.message(state.view.fonts.dpi, state.view.hwnd, i18n::pick("Error", "出错了"), text);
 }
 
 void editor_tail(app::AppState& state) {
@@ -185,9 +177,9 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
 }
 
 void prompt_new_memo(app::AppState& state) {
-    const auto name = platform::dialog::input_dialog(state.view.fonts.dpi, state.view.hwnd,
-                                                     i18n::text(TextId::NewMemoTitle),
-                                                     i18n::text(TextId::MemoNamePrompt), "");
+    const auto name =
+        state.nav_panel.boxes.input(state.view.fonts.dpi, state.view.hwnd, i18n::text(TextId::NewMemoTitle),
+                                    i18n::text(TextId::MemoNamePrompt), "");
     if (!name || name->empty()) return;
     auto created = storage::create_memo(state.notes.memos_store, *name);
     if (!created) {
@@ -199,8 +191,8 @@ void prompt_new_memo(app::AppState& state) {
 
 void prompt_new_topic(app::AppState& state, storage::TopicPath parent) {
     const TextId title = parent.empty() ? TextId::NewTopicTitle : TextId::NewSubtopicTitle;
-    const auto name = platform::dialog::input_dialog(state.view.fonts.dpi, state.view.hwnd, i18n::text(title),
-                                                     i18n::text(TextId::TopicNamePrompt), "");
+    const auto name = state.nav_panel.boxes.input(state.view.fonts.dpi, state.view.hwnd, i18n::text(title),
+                                                  i18n::text(TextId::TopicNamePrompt), "");
     if (!name) return;
     auto created = storage::create_topic(state.notes.topics_store, parent, *name);
     tree_changed(state);
@@ -209,6 +201,11 @@ void prompt_new_topic(app::AppState& state, storage::TopicPath parent) {
         return;
     }
     open_and_focus(state, storage::DocId::topic(std::move(*created)));
+}
+
+void tree_changed(app::AppState& state) {
+    forget_topic_listings(state.nav_panel.cache);
+    forget_diary_listing(state.nav_panel.cache);
 }
 
 void open_history(app::AppState&, storage::DocId) {}

@@ -23,6 +23,10 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
 void prompt_new_memo(app::AppState& state);
 void prompt_new_topic(app::AppState& state, storage::TopicPath parent);
 
+// Call after a command changed the topic tree or the diary's files: the
+// next paint lists them afresh instead of waiting for the change report.
+void tree_changed(app::AppState& state);
+
 // The history of one document. The history dialog is not part of the
 // program yet, so this does nothing for now.
 void open_history(app::AppState& state, storage::DocId id);

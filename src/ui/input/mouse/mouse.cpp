@@ -10,6 +10,7 @@
 #include "editor/line_ops.h"
 #include "editor/undo.h"
 #include "storage/assets/image_location.h"
+#include "ui/after_action.h"
 #include "ui/input/mouse/mouse_rules.h"
 #include "ui/main_window.h"
 #include "ui/menus/context_menus.h"
@@ -81,11 +82,6 @@ void drag_thumb(app::AppState& state, std::int32_t x, std::int32_t y) {
                                         thumb.right - thumb.left, e.content_width, e.view_width});
         e.scroll_y = clamp_scroll(e.scroll_y, e.content_height, e.view_height);
     }
-}
-
-void caret_off_image_line(editor::EditorState& e) {
-    if (const auto i = editor::visual_line_at(e.lines, e.cursor); i && e.lines[*i].image)
-        e.cursor = e.anchor = *i + 1 < e.lines.size() ? e.lines[*i + 1].start_char : e.lines[*i].end_char;
 }
 
 // Tooltip, cursor and hover of a pointer that is not dragging anything;
@@ -172,9 +168,7 @@ void finish_resize(app::AppState& state) {
             editor::commit_replace(e, edit->start, edit->end, edit->with, cursor, true);
         }
     }
-    relayout_editor(state);
-    caret_off_image_line(e);
-    repaint(state);
+    after_action(state, {ImageLineExit::NextLine, false, false});
 }
 
 void finish_topic_press(app::AppState& state, std::int32_t x, std::int32_t y) {
