@@ -349,6 +349,44 @@ def deleting_a_topic_subtree(args):
     with_program(args, case)
 
 
+def deleting_a_diary_day_from_its_row(args):
+    trash = os.path.join(os.path.dirname(args.display_file), "xdg-data", "Trash", "files")
+
+    def days_in_trash():
+        return sum(1 for n in os.listdir(trash) if n.startswith("2025-03-05")) if os.path.isdir(trash) else 0
+
+    def case(p):
+        before = days_in_trash()
+        image = f"pic{time.time_ns()}.png"
+        write(p, "diary/2025/03/2025-03-05.txt", f"那天\n![]({image})\n")
+        write(p, f"diary/2025/03/{image}", "png")
+        write(p, "meta.txt", 'schema = 2\n\n["diary/2025/03/2025-03-05.txt"]\nscroll_line = 1\n')
+        w = p.window()
+        p.focus(w)
+        settle()
+        m = Mouse(p, w)
+        rows = Shot(p, w).panel_rows()
+        m.click(*topic_row(p, w, len(rows) - 1))  # the Diary header row opens the section
+        settle()
+        day = len(Shot(p, w).panel_rows()) - 1  # newest first: 2025, 03, then the day
+        expect(day == len(rows) + 2, f"diary rows after opening: {Shot(p, w).panel_rows()}")
+        m.click(*topic_row(p, w, day), "3")
+        settle()
+        p.key("Down", "Down", "Return")  # Delete
+        box = p.window("^(Delete diary|删除日记)$")
+        p.focus(box)
+        p.key("shift+Tab", "space")
+        driver.poll("the day gone", lambda: not os.path.exists(p.note("diary/2025/03/2025-03-05.txt")), timeout=15)
+        expect(days_in_trash() == before + 1, "the day is not in the Recycle Bin")
+        expect(os.path.exists(os.path.join(trash, image)), "its image is not in the Recycle Bin")
+        expect(not os.path.exists(p.note("diary/2025")), "the emptied year folder stayed")
+        expect(b"2025-03-05" not in p.read("meta.txt"), f"meta.txt {p.read('meta.txt')!r}")
+        expect(b"diary/2025/03/2025-03-05.txt" in p.log(), "no snapshot of the day")
+        p.close(w)
+        expect(p.wait_exit() == 0, "exit code")
+    with_program(args, case)
+
+
 driver.run_cases([
     ("clicks, Shift-clicks and double clicks", clicks_shift_clicks_and_double_clicks),
     ("drag selection and the wheel", drag_selection_scrolls_past_the_bottom_and_the_wheel_scrolls),
@@ -356,4 +394,5 @@ driver.run_cases([
     ("closing and reopening a topic", closing_and_reopening_a_topic),
     ("renaming the open topic", renaming_the_open_topic_follows_it),
     ("deleting a topic subtree", deleting_a_topic_subtree),
+    ("deleting a diary day", deleting_a_diary_day_from_its_row),
 ])

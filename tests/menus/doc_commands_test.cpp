@@ -283,7 +283,10 @@ TEST_F(Commands, DeletingATopicTakesItsWholeSubtreeInOrder) {
 
 TEST_F(Commands, ATopicWithoutMetadataLeavesMetaTxtAloneAndEmptyQuarterFoldersGo) {
     file("topics/A.txt");
-    file("topics/A/Closed/2024/Q3/Old.txt");
+    // Only images inside the note's folder or the section's assets go with a note.
+    file("topics/A/Closed/2024/Q3/Old.txt", "![](../../../../../outside.png)\n![](../../../B/kept.png)");
+    file("outside.png", "png");
+    file("topics/A/B/kept.png", "png");
     file("topics/A/Keep.txt");
     ui::menus::delete_topic(hooks_, store_, DocId::topic({"A", "Keep"}), {"A", "Old"});
     EXPECT_EQ(log_.front(), "confirm Delete topic | Delete the topic “A/Old”? | Delete");
@@ -291,6 +294,8 @@ TEST_F(Commands, ATopicWithoutMetadataLeavesMetaTxtAloneAndEmptyQuarterFoldersGo
     EXPECT_FALSE(exists("topics/A/Closed/2024"));
     EXPECT_TRUE(exists("topics/A/Keep.txt"));
     EXPECT_FALSE(exists("meta.txt"));
+    EXPECT_TRUE(exists("outside.png"));
+    EXPECT_TRUE(exists("topics/A/B/kept.png"));
 }
 
 TEST_F(Commands, AFailedTopicDeleteStopsBeforeMetadataAndImages) {
@@ -402,6 +407,16 @@ TEST_F(Commands, RenamingATopicKeepsAnOpenDescendantOpenUnderTheNewName) {
     EXPECT_EQ(log_.back(), "save+recycle");
     EXPECT_TRUE(exists("topics/A.txt"));
     save_ok_ = true;
+    // Reserved names in any letter case, and a sibling's name, are refused; nothing is replaced.
+    file("topics/Other.txt", "other");
+    for (const char* name : {"closed", "ASSETS", "Other"}) {
+        typed_ = name;
+        ui::menus::rename_topic(hooks_, store_, std::nullopt, {"A"});
+        EXPECT_EQ(log_.back().rfind("error ", 0), 0u) << name;
+        EXPECT_TRUE(exists("topics/A.txt")) << name;
+    }
+    EXPECT_EQ(testing_support::read_file(path("topics/Other.txt")), "other");
+    typed_ = "Z";
     ui::menus::rename_topic(hooks_, store_, std::nullopt, {"A"});
     EXPECT_EQ(log_.back(), "repaint");
     EXPECT_TRUE(exists("topics/Z/新/C.txt"));
