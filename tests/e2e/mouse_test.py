@@ -259,10 +259,12 @@ def closing_and_reopening_a_topic(args):
         settle()
         p.key("Down", "Down", "Return")  # Close topic
         closed = quarter_folder() + "/Plan.txt"
-        driver.poll("the topic in its quarter folder", lambda: os.path.exists(p.note(closed)), timeout=15)
+        def closed_in_meta():
+            meta = p.read("meta.txt").decode() if os.path.exists(p.note("meta.txt")) else ""
+            return f'["{closed}"]' in meta and "closed = " in meta
+        driver.poll("the closing time in meta.txt", closed_in_meta, timeout=15)
+        expect(os.path.exists(p.note(closed)), "the topic is not in its quarter folder")
         expect(not os.path.exists(p.note("topics/Plan.txt")), "the open file stayed")
-        meta = p.read("meta.txt").decode()
-        expect(f'["{closed}"]' in meta and "closed = " in meta, f"meta.txt {meta!r}")
 
         settle()
         m.click(*topic_row(p, w, 2))  # the top-level closed group opens
@@ -270,11 +272,11 @@ def closing_and_reopening_a_topic(args):
         m.click(*topic_row(p, w, 4), "3")  # header, All topics, Closed (1), its quarter label, Plan
         settle()
         p.key("Down", "Down", "Return")  # Reopen
-        driver.poll("the topic back at the top level", lambda: os.path.exists(p.note("topics/Plan.txt")), timeout=15)
+        driver.poll("the closing time gone from meta.txt", lambda: b"closed = " not in p.read("meta.txt"), timeout=15)
+        expect(os.path.exists(p.note("topics/Plan.txt")), "the topic is not back at the top level")
         expect(not os.path.exists(p.note(closed)), "the closed copy stayed")
-        expect(not os.path.exists(p.note(quarter_folder())), "the emptied quarter folder stayed")
-        meta = p.read("meta.txt").decode()
-        expect("closed = " not in meta, f"meta.txt {meta!r}")
+        driver.poll("the emptied quarter folder to go", lambda: not os.path.exists(p.note(quarter_folder())),
+                    timeout=15)
         p.close(w)
         expect(p.wait_exit() == 0, "exit code")
     with_program(args, case)
@@ -334,7 +336,9 @@ def deleting_a_topic_subtree(args):
         box = p.window("^(Delete topic|删除事务)$")
         p.focus(box)
         p.key("shift+Tab", "space")
-        driver.poll("the topic gone", lambda: not os.path.exists(p.note(f"topics/{name}.txt")), timeout=15)
+        # The start document opens last, once everything else is done.
+        driver.poll("the start document", lambda: "diary" in p.title(w), timeout=15)
+        expect(not os.path.exists(p.note(f"topics/{name}.txt")), "the topic's file stayed")
         expect(not os.path.exists(p.note(f"topics/{name}")), "the subtopic folder stayed")
         expect(os.path.exists(os.path.join(trash, f"{name}.txt")), "the file is not in the Recycle Bin")
         expect(os.path.exists(os.path.join(trash, name, "Kid.txt")), "the subtopics are not in the Recycle Bin")
@@ -343,7 +347,6 @@ def deleting_a_topic_subtree(args):
         log = p.log()
         for t in (f"topics/{name}.txt", f"topics/{name}/Kid.txt", f"topics/{name}/Closed/2025/Q1/Old.txt"):
             expect(t.encode() in log, f"no snapshot of {t}")
-        driver.poll("the start document", lambda: "diary" in p.title(w), timeout=15)
         p.close(w)
         expect(p.wait_exit() == 0, "exit code")
     with_program(args, case)
@@ -376,10 +379,10 @@ def deleting_a_diary_day_from_its_row(args):
         box = p.window("^(Delete diary|删除日记)$")
         p.focus(box)
         p.key("shift+Tab", "space")
-        driver.poll("the day gone", lambda: not os.path.exists(p.note("diary/2025/03/2025-03-05.txt")), timeout=15)
+        # The emptied date folders go last.
+        driver.poll("the day and its year folder gone", lambda: not os.path.exists(p.note("diary/2025")), timeout=15)
         expect(days_in_trash() == before + 1, "the day is not in the Recycle Bin")
         expect(os.path.exists(os.path.join(trash, image)), "its image is not in the Recycle Bin")
-        expect(not os.path.exists(p.note("diary/2025")), "the emptied year folder stayed")
         expect(b"2025-03-05" not in p.read("meta.txt"), f"meta.txt {p.read('meta.txt')!r}")
         expect(b"diary/2025/03/2025-03-05.txt" in p.log(), "no snapshot of the day")
         p.close(w)
