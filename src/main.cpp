@@ -24,6 +24,7 @@
 #include "storage/app_folders.h"
 #include "storage/settings.h"
 #include "ui/main_window.h"
+#include "ui/repaint.h"
 
 namespace {
 
@@ -130,12 +131,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     UpdateWindow(window);
     state->view.editor_focused = true;
     SetFocus(window);
-    InvalidateRect(window, nullptr, FALSE);
-    InvalidateRect(window, nullptr, FALSE);
+    ui::repaint(state->view);
 
     ui::show_pending_error(*state);
     state->view.editor_focused = true;
-    InvalidateRect(window, nullptr, FALSE);
+    ui::repaint(state->view);
     ui::update_timers(*state);
 
     const int code = platform::run_message_loop();
