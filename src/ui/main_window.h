@@ -22,5 +22,7 @@ void show_pending_error(app::AppState& state);
 // Timer ids of the main window.
 inline constexpr UINT_PTR kAutosaveTimer = 1;
 inline constexpr UINT_PTR kCaretTimer = 2;
+// Looks for changes other programs made to the folders the tree is listed from.
+inline constexpr UINT_PTR kNavWatchTimer = 3;
 
 }  // namespace ui

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "storage/tidy/tidy.h"
 #include "ui/main_window.h"
+#include "ui/nav/panel_paint.h"
 #include "ui/paint/main_paint.h"
 #include "ui/repaint.h"
 #include "ui/timer_handlers.h"
@@ -188,6 +189,8 @@ LRESULT on_timer(HWND window, WPARAM wparam) {
     if (state == nullptr) return 0;
     if (wparam == kCaretTimer) {
         on_caret_blink(state->view);
+    } else if (wparam == kNavWatchTimer) {
+        nav::on_watch_tick(*state);
     } else {
         on_autosave_tick(*state);
     }

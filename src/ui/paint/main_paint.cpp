@@ -7,6 +7,7 @@
 #include "editor/paint/paint_editor.h"
 #include "platform/gdi/draw.h"
 #include "ui/main_window.h"
+#include "ui/nav/panel_paint.h"
 #include "ui/paint/scrollbars.h"
 #include "ui/text_area.h"
 #include "ui/window_rules.h"
@@ -94,7 +95,9 @@ void paint_caret(app::AppState& state, HDC dc, const Rect& t) {
 void paint_main_window(app::AppState& state, const PaintContext& context, const RECT& area) {
     const Rect c = client_rect(state.view.hwnd);
     const LayoutMetrics m = layout_metrics(state.view);
+    ui::nav::clear_regions(state.regions);
     fill(context.dc, area, kWhite);
+    ui::nav::paint_nav_panel(state, context.dc, m);
     const Rect text = text_rect(m, client_rect(state.view.hwnd));
     paint_editor_area(state, context, m, c, text);
     paint_scrollbars(state, context.dc, m, text);
