@@ -52,7 +52,6 @@ protected:
         auto opened = storage::open_storage(dir_.path());
         ASSERT_TRUE(opened.ok());
         store_ = std::move(opened).value();
-        stores_ = {&store_, &store_, &store_};
         hooks_.confirm = [this](std::string_view title, std::string_view question, std::string_view button) {
             log_.push_back("confirm " + std::string(title) + " | " + std::string(question) + " | " +
                            std::string(button));
@@ -111,7 +110,7 @@ protected:
 
     testing_support::TempDir dir_;
     storage::Storage store_;
-    ui::menus::DocStores stores_;
+    storage::DocStores stores_{store_, store_, store_};
     ui::menus::CommandHooks hooks_;
     std::vector<std::string> log_;
     bool answer_ = true;

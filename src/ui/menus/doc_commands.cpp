@@ -9,6 +9,7 @@
 #include "storage/assets/disk.h"
 #include "storage/assets/note_images.h"
 #include "storage/diary.h"
+#include "storage/documents.h"
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
 #include "storage/tidy/tidy.h"
@@ -57,7 +58,7 @@ bool is_plain_folder(const fs::path& folder) {
 
 }  // namespace
 
-void delete_diary_day(const CommandHooks& hooks, const DocStores& stores,
+void delete_diary_day(const CommandHooks& hooks, const storage::DocStores& stores,
                       const std::optional<storage::DocId>& open, base::datetime::Date date) {
     const std::string shown = base::datetime::format_date(date);
     if (!hooks.confirm(i18n::text(TextId::DeleteDiaryTitle),
@@ -67,21 +68,20 @@ void delete_diary_day(const CommandHooks& hooks, const DocStores& stores,
     const bool was_open = is_open_diary(open, date);
     if (was_open && !hooks.save_and_recycle()) return;
     const storage::DocId id = storage::DocId::diary(date);
-    if (const auto path = storage::doc_path(*stores.diary, *stores.topics, *stores.memos, id))
-        hooks.snapshot(*path);
-    const fs::path file = storage::diary_day_path(stores.diary->root, date);
+    if (const auto path = storage::doc_path(stores, id)) hooks.snapshot(*path);
+    const fs::path file = storage::diary_day_path(stores.diary.root, date);
     if (!storage::disk::exists(file)) {
         hooks.show_error(i18n_format(pick("Diary entry “{}” does not exist", "日记「{}」不存在"), {shown}));
         return;
     }
-    const auto text = storage::read_diary(stores.diary->root, date);
+    const auto text = storage::read_diary(stores.diary.root, date);
     // The file goes first: its images and metadata are worth keeping until it is gone.
     if (!hooks.recycle(file)) {
         hooks.show_error(storage::err_delete_diary(file).text());
         return;
     }
-    storage::recycle_doc_images(file, stores.diary->root / L"diary", text ? *text : std::string());
-    storage::meta::meta_forget(*stores.diary, file);
+    storage::recycle_doc_images(file, stores.diary.root / L"diary", text ? *text : std::string());
+    storage::meta::meta_forget(stores.diary, file);
     storage::prune_empty_date_dirs(file);
     if (was_open) {
         hooks.drop_and_open_start();
@@ -90,7 +90,7 @@ void delete_diary_day(const CommandHooks& hooks, const DocStores& stores,
     }
 }
 
-void delete_memo(const CommandHooks& hooks, const DocStores& stores,
+void delete_memo(const CommandHooks& hooks, const storage::DocStores& stores,
                  const std::optional<storage::DocId>& open, const std::string& name) {
     if (!hooks.confirm(i18n::text(TextId::DeleteMemoTitle),
                        i18n_format(i18n::text(TextId::DeleteMemoConfirm), {name}),
@@ -99,20 +99,19 @@ void delete_memo(const CommandHooks& hooks, const DocStores& stores,
     const bool was_open = is_open_memo(open, name);
     if (was_open && !hooks.save_and_recycle()) return;
     const storage::DocId id = storage::DocId::memo(name);
-    if (const auto path = storage::doc_path(*stores.diary, *stores.topics, *stores.memos, id))
-        hooks.snapshot(*path);
-    const fs::path file = storage::memo_path(stores.memos->root, name);
+    if (const auto path = storage::doc_path(stores, id)) hooks.snapshot(*path);
+    const fs::path file = storage::memo_path(stores.memos.root, name);
     if (!storage::disk::exists(file)) {
         hooks.show_error(storage::err_memo_missing(name).text());
         return;
     }
-    const auto text = storage::read_memo(stores.memos->root, name);
+    const auto text = storage::read_memo(stores.memos.root, name);
     if (!hooks.recycle(file)) {
         hooks.show_error(storage::err_delete_memo(file).text());
         return;
     }
-    storage::recycle_doc_images(file, stores.memos->root / L"memos", text ? *text : std::string());
-    storage::meta::meta_forget(*stores.memos, file);
+    storage::recycle_doc_images(file, stores.memos.root / L"memos", text ? *text : std::string());
+    storage::meta::meta_forget(stores.memos, file);
     if (was_open) {
         hooks.drop_and_open_start();
     } else {
@@ -120,7 +119,7 @@ void delete_memo(const CommandHooks& hooks, const DocStores& stores,
     }
 }
 
-void rename_memo(const CommandHooks& hooks, const DocStores& stores,
+void rename_memo(const CommandHooks& hooks, const storage::DocStores& stores,
                  const std::optional<storage::DocId>& open, const std::string& name) {
     const auto typed =
         hooks.input(i18n::text(TextId::RenameMemoTitle), i18n::text(TextId::NewNamePrompt), name);
@@ -128,7 +127,7 @@ void rename_memo(const CommandHooks& hooks, const DocStores& stores,
     const bool was_open = is_open_memo(open, name);
     // Its unsaved edits must reach the file before the name changes.
     if (was_open && !hooks.save()) return;
-    const auto renamed = storage::rename_memo(*stores.memos, name, *typed);
+    const auto renamed = storage::rename_memo(stores.memos, name, *typed);
     if (!renamed) {
         hooks.show_error(renamed.error().text());
         return;

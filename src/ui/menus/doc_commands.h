@@ -12,6 +12,7 @@
 
 #include "base/datetime.h"
 #include "storage/doc_id.h"
+#include "storage/documents.h"
 #include "storage/storage.h"
 #include "storage/topic_path.h"
 
@@ -43,18 +44,12 @@ struct CommandHooks {
     std::function<void()> repaint;
 };
 
-struct DocStores {
-    const storage::Storage* diary = nullptr;
-    const storage::Storage* topics = nullptr;
-    const storage::Storage* memos = nullptr;
-};
-
 // `open` is the open document's id, none when nothing is open.
-void delete_diary_day(const CommandHooks& hooks, const DocStores& stores,
+void delete_diary_day(const CommandHooks& hooks, const storage::DocStores& stores,
                       const std::optional<storage::DocId>& open, base::datetime::Date date);
-void delete_memo(const CommandHooks& hooks, const DocStores& stores,
+void delete_memo(const CommandHooks& hooks, const storage::DocStores& stores,
                  const std::optional<storage::DocId>& open, const std::string& name);
-void rename_memo(const CommandHooks& hooks, const DocStores& stores,
+void rename_memo(const CommandHooks& hooks, const storage::DocStores& stores,
                  const std::optional<storage::DocId>& open, const std::string& name);
 
 // Whether the open document is the topic or lies below it.

@@ -6,6 +6,7 @@
 #include "platform/dialog/boxes.h"
 #include "storage/assets/recycle_bin.h"
 #include "ui/main_window.h"
+#include "ui/repaint.h"
 
 namespace ui::menus {
 
@@ -18,11 +19,6 @@ bool saved(app::AppState& state) {
         return false;
     }
     return true;
-}
-
-void repaint(app::AppState& state) {
-    state.view.needs_invalidate = true;
-    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
 }
 
 }  // namespace
@@ -67,12 +63,12 @@ CommandHooks window_hooks(app::AppState& state) {
         show_pending_error(state);
     };
     h.refresh_open_topic = [&state] { app::refresh_open_topic(state); };
-    h.repaint = [&state] { repaint(state); };
+    h.repaint = [&state] { ui::repaint(state.view); };
     return h;
 }
 
-DocStores doc_stores(const app::AppState& state) {
-    return {&state.notes.diary_store, &state.notes.topics_store, &state.notes.memos_store};
+storage::DocStores doc_stores(const app::AppState& state) {
+    return {state.notes.diary_store, state.notes.topics_store, state.notes.memos_store};
 }
 
 std::optional<storage::DocId> open_doc_id(const app::AppState& state) {

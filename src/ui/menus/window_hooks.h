@@ -8,7 +8,7 @@
 namespace ui::menus {
 
 [[nodiscard]] CommandHooks window_hooks(app::AppState& state);
-[[nodiscard]] DocStores doc_stores(const app::AppState& state);
+[[nodiscard]] storage::DocStores doc_stores(const app::AppState& state);
 // The open document's id, none when nothing is open.
 [[nodiscard]] std::optional<storage::DocId> open_doc_id(const app::AppState& state);
 

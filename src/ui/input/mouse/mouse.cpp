@@ -16,6 +16,7 @@
 #include "ui/menus/context_menus.h"
 #include "ui/menus/topic_menu.h"
 #include "ui/nav/run_action.h"
+#include "ui/repaint.h"
 #include "ui/text_area.h"
 
 namespace ui::input::mouse {
@@ -44,9 +45,7 @@ LPCWSTR system_cursor(nav::CursorKind kind) {
     }
 }
 
-void repaint(const app::AppState& state) {
-    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
-}
+void repaint(app::AppState& state) { ui::repaint(state.view); }
 
 bool inside(const Rect& r, std::int32_t x, std::int32_t y) {
     return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
@@ -265,7 +264,7 @@ void handle_left_down(app::AppState& state, std::int32_t x, std::int32_t y, bool
         e.cursor = editor::skip_hidden_markers(e, at);
         if (!shift) e.anchor = e.cursor;
         e.sticky_x.reset();
-        e.hit_highlight.reset();
+        e.search.hit_highlight.reset();
         state.view.editor_focused = true;
         state.input.drag_selecting = true;
         state.view.caret_on = true;
@@ -311,7 +310,7 @@ void handle_double_click(app::AppState& state, std::int32_t x, std::int32_t y) {
     e.anchor = word.anchor;
     e.cursor = word.cursor;
     e.sticky_x.reset();
-    e.hit_highlight.reset();
+    e.search.hit_highlight.reset();
     state.view.editor_focused = true;
     repaint(state);
 }
