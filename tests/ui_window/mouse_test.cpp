@@ -286,12 +286,14 @@ TEST_F(Mouse, DraggingAnImageHandleRewritesItsSizeAsOneUndoStep) {
     EXPECT_EQ(e().text, "before\n![图](nowhere.png){300,150}\nafter");
     EXPECT_EQ(e().undo_stack.size(), undo_before + 1);
     EXPECT_EQ(e().cursor, 3u);
-    // Never narrower than 32.
+    // Never narrower than 32; a caret after the line stays on its character.
     paint();
+    e().cursor = e().anchor = editor::char_count(e()) - 2;
     mouse::handle_left_down(*state_, t.left + e().text_left + 297, bottom + 47, false);
     mouse::handle_mouse_move(*state_, 0, bottom);
     mouse::handle_left_up(*state_, 0, bottom);
     EXPECT_EQ(e().text, "before\n![图](nowhere.png){32,32}\nafter");
+    EXPECT_EQ(e().cursor, editor::char_count(e()) - 2);
 }
 
 TEST_F(Mouse, HoverTracksRegionsAndImagesAndLeavingClearsIt) {
