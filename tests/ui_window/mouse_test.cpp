@@ -401,4 +401,52 @@ TEST_F(Mouse, EditorMenuEntriesAndTheImageDelete) {
     EXPECT_EQ(e().text, "a\n![](x.png)\n\n\nb");
 }
 
+// The messages themselves, as the window procedure gets them: positions in
+// signed words, the wheel's in screen pixels with Shift in its key flags.
+TEST_F(Mouse, TheWindowProcedureDecodesTheMouseMessages) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "word" + std::to_string(i) + " " + std::string(150, 'x') + "\n";
+    load(text);
+    const auto at = [](std::int32_t x, std::int32_t y) {
+        return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+    };
+    const Point p = at_char(2);
+    // Without an attached state every message is ignored.
+    SendMessageW(window_, WM_LBUTTONDBLCLK, 0, at(p.x, p.y));
+    EXPECT_EQ(e().anchor, e().cursor);
+
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+    SendMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, at(p.x, p.y));
+    SendMessageW(window_, WM_LBUTTONUP, 0, at(p.x, p.y));
+    EXPECT_EQ(e().cursor, 2u);
+    SendMessageW(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, at(p.x, p.y));
+    SendMessageW(window_, WM_LBUTTONUP, 0, at(p.x, p.y));
+    EXPECT_EQ(e().anchor, 0u);
+    EXPECT_EQ(e().cursor, 5u);
+
+    POINT screen{p.x, p.y};
+    ClientToScreen(window_, &screen);
+    const auto wheel = [&](std::int16_t delta, WORD keys) {
+        SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)),
+                     at(screen.x, screen.y));
+    };
+    wheel(-120, 0);
+    EXPECT_EQ(e().scroll_y, 3 * state_->view.fonts.line_height);
+    wheel(-80, MK_SHIFT);
+    EXPECT_EQ(e().scroll_x, 40);
+
+    // A drag selection captured past the top-left corner: negative coordinates.
+    e().scroll_x = e().scroll_y = 0;
+    SendMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, at(p.x, p.y));
+    SendMessageW(window_, WM_MOUSEMOVE, MK_LBUTTON, at(-30, -30));
+    EXPECT_EQ(state_->input.mouse_x, -30);
+    EXPECT_EQ(state_->input.mouse_y, -30);
+    SendMessageW(window_, WM_LBUTTONUP, 0, at(-30, -30));
+    EXPECT_EQ(e().anchor, 2u);
+    EXPECT_LT(e().cursor, 2u);
+    SendMessageW(window_, WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(state_->input.mouse_inside);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+}
+
 }  // namespace
