@@ -19,18 +19,17 @@
 #include "ui/nav/drop_rules.h"
 #include "ui/nav/rows.h"
 #include "ui/repaint.h"
+#include "ui/text_area.h"
 
 namespace ui::nav {
 namespace {
 
 using i18n::TextId;
 
-void repaint(app::AppState& state) { ui::repaint(state.view); }
-
 void focus_and_repaint(app::AppState& state) {
     state.view.editor_focused = true;
     if (state.view.hwnd != nullptr) SetFocus(state.view.hwnd);
-    repaint(state);
+    repaint(state.view);
 }
 
 void open_and_focus(app::AppState& state, const storage::DocId& id) {
@@ -51,9 +50,8 @@ void show_error(app::AppState& state, std::string_view text) {
     state.nav_panel.boxes.message(state.view.fonts.dpi, state.view.hwnd, i18n::pick("Error", "出错了"), text);
 }
 
-// The caret stays where the edit put it, even on an image line.
 void editor_tail(app::AppState& state) {
-    after_action(state, {.image_line_exit = ImageLineExit::Stay, .focus_editor = true});
+    after_action(state, {.image_line_exit = ImageLineExit::Stay, .focus_editor = true, .show_caret = false});
 }
 
 struct Runner {
@@ -68,12 +66,12 @@ struct Runner {
     void operator()(ToggleCollapsed& a) {
         toggle(state.notes.nav.collapsed, a.key);
         app::save_nav(state.notes);
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleTopicsRoot&) {
         toggle(state.notes.nav.collapsed, std::string(kTopicsRootKey));
         app::save_nav(state.notes);
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleClosedGroup& a) {
         if (a.path.empty()) {
@@ -83,17 +81,17 @@ struct Runner {
             toggle(state.notes.nav.expanded, closed_group_key(a.path));
             app::save_nav(state.notes);
         }
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleDiaryGroup& a) {
         // Diary keys are never stored: the default folding comes back at the next load.
         toggle(state.notes.nav.collapsed, a.key);
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleDiarySection&) {
         state.nav_panel.diary_expanded = !state.nav_panel.diary_expanded;
         state.nav_panel.diary_scroll = 0;
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(NewTopic&) { prompt_new_topic(state, {}); }
     void operator()(NewMemo&) { prompt_new_memo(state); }
@@ -167,7 +165,7 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
         }
     }
     app::save_nav(state.notes);
-    repaint(state);
+    repaint(state.view);
 }
 
 void prompt_new_memo(app::AppState& state) {
