@@ -201,6 +201,8 @@ void tree_changed(app::AppState& state) {
     forget_diary_listing(state.nav_panel.cache);
 }
 
+void diary_changed(app::AppState& state) { forget_diary_listing(state.nav_panel.cache); }
+
 void tree_changed(app::AppState& state, const storage::TopicPath& topic) {
     forget_topic(state.nav_panel.cache, topic);
 }
