@@ -619,8 +619,7 @@ TEST_F(MainWindow, AFailedSaveOnCloseKeepsTheWindowOpenOnce) {
     state_->notes.storage.root = blocker;
     state_->notes.memos_store.root = blocker;
     state_->notes.diary_store.root = blocker;
-    state_->notes.open_doc =
-        storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->notes.open_doc = storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt};
     load("unsaved words", 5);
     editor::insert_text(editor(), "!");
     ASSERT_TRUE(editor().dirty);
@@ -653,8 +652,7 @@ TEST_F(MainWindow, CloseSavesAndDestroysWhenTheSaveWorks) {
     state_->notes.diary_store.meta = state_->notes.storage.meta;
     const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
     testing_support::write_file(memo, "old");
-    state_->notes.open_doc =
-        storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->notes.open_doc = storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt};
     load("old", 3);
     editor::insert_text(editor(), " 新");
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
@@ -677,8 +675,7 @@ TEST_F(MainWindow, AutosaveWaitsForTwoQuietSecondsThenStopsItsTimer) {
     state_->notes.memos_store.meta = state_->notes.diary_store.meta = state_->notes.storage.meta;
     const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
     testing_support::write_file(memo, "");
-    state_->notes.open_doc =
-        storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->notes.open_doc = storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt};
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
     g_now = editor::Clock::now();
     editor().clock = &fake_now;
@@ -704,8 +701,7 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     const std::filesystem::path blocker = dir.path() / "not-a-folder";
     testing_support::write_file(blocker, "x");
     state_->notes.storage.root = state_->notes.memos_store.root = state_->notes.diary_store.root = blocker;
-    state_->notes.open_doc =
-        storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->notes.open_doc = storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt};
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
     g_now = editor::Clock::now();
     editor().clock = &fake_now;

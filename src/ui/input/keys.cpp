@@ -16,6 +16,7 @@
 #include "ui/after_action.h"
 #include "ui/input/typed_char.h"
 #include "ui/main_window.h"
+#include "ui/paste_image.h"
 #include "ui/repaint.h"
 #include "ui/text_area.h"
 
@@ -133,9 +134,12 @@ void run_command(app::AppState& state, KeyCommand command, bool shift) {
             show_pending_error(state);
             break;
         case KeyCommand::Paste:
-            // Without text on the clipboard an image paste would follow; there is none yet.
-            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd))
+            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd)) {
                 editor::insert_text(e, *text);
+            } else {
+                paste_clipboard_image(state);
+                show_pending_error(state);
+            }
             break;
         case KeyCommand::Cut:
             if (editor::has_selection(e)) {
