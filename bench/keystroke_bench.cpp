@@ -182,8 +182,9 @@ bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigure
     state.settings.wrap = false;
     caret_to_middle(state);
     const double floor = floor_ms(window, std::max(10, reps));
-    std::printf("\n%.1f MB note: %zu bytes, %zu visual lines; floor (a repaint with nothing changed) %.3f ms\n",
-                mb, state.editor.text.size(), state.editor.lines.size(), floor);
+    std::printf(
+        "\n%.1f MB note: %zu bytes, %zu visual lines; floor (a repaint with nothing changed) %.3f ms\n", mb,
+        state.editor.text.size(), state.editor.lines.size(), floor);
     std::printf("  %-18s %9s %9s %7s\n", "key", "median", "90th", "/floor");
     out.mb = mb;
     for (const Key& k : kKeys) {
@@ -233,11 +234,12 @@ bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigure
         const Key undo{"Ctrl+Z", 'Z', 0, true, false};
         for (int i = 0; i < 200; ++i) (void)press(window, undo);
         const bool back = state.editor.text == original;
-        std::printf("  200 steps: memory grew by %.1f MB (%.2f x the note), Enter median %.3f ms; "
-                    "200 undos %s\n",
-                    static_cast<double>(grown) / 1048576.0,
-                    static_cast<double>(grown) / static_cast<double>(original.size()), median(v),
-                    back ? "restore the note" : "DO NOT restore the note");
+        std::printf(
+            "  200 steps: memory grew by %.1f MB (%.2f x the note), Enter median %.3f ms; "
+            "200 undos %s\n",
+            static_cast<double>(grown) / 1048576.0,
+            static_cast<double>(grown) / static_cast<double>(original.size()), median(v),
+            back ? "restore the note" : "DO NOT restore the note");
         if (!back) return false;
     }
     return true;

@@ -153,6 +153,7 @@ TEST(LayoutLines, ImageFilesAreAskedForBeforeTheirLinesCanBePainted) {
     // one, the cache entry is made when the line comes near the view.
     Editor e("![](top.png)\n" + rows(500) + "![](far.png){10,10}\n");
     e.measure.natural = {{"top.png", {30, 20}}};
+    ++e.measure.epoch_value;              // the cache's answers changed, as after emptying it
     e.state.cursor = e.state.anchor = 0;  // the caret's surroundings are shaped too
     e.state.relayout = true;
     e.measure.image_calls = 0;

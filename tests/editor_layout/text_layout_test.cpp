@@ -36,7 +36,7 @@ struct Laid {
 Laid lay(const std::string& text, const TextLayoutParams& p, FakeMeasure& measure,
          std::optional<editor::ImageSizePreview> preview = std::nullopt) {
     Laid laid;
-    laid.size = editor::rebuild_lines(text, p, true, preview, measure, laid.memory, laid.lines);
+    laid.size = editor::rebuild_lines(text, p, preview, measure, laid.memory, laid.lines);
     for (std::size_t i = 0; i < laid.lines.size(); ++i)
         editor::shape_segment(text, measure, laid.memory, laid.lines, i);
     return laid;
@@ -293,7 +293,7 @@ TEST(Layout, IncrementalRebuildEqualsFullRebuild) {
         std::string text = "# 标题\n正文 **粗** *斜*\n```\ncode\n```\n![](n.png)\n\nend wwwwwwwwww\r\nlast";
         std::vector<VisualLine> lines;
         editor::LayoutMemory memory;
-        editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
+        editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
         for (int step = 0; step < 300; ++step) {
             const std::string before = text;
             const std::size_t chars = base::utf8::length(text);
@@ -308,7 +308,7 @@ TEST(Layout, IncrementalRebuildEqualsFullRebuild) {
                 text.insert(base::utf8::byte_offset(text, rng() % (base::utf8::length(text) + 1)), 1, '*');
                 editor::note_text_change(memory, again, text);
             }
-            const auto rebuilt = editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
+            const auto rebuilt = editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
             for (std::size_t i = 0; i < lines.size(); ++i)
                 editor::shape_segment(text, measure, memory, lines, i);
             const Laid full = lay(text, p, measure);
@@ -327,29 +327,28 @@ TEST(Layout, TypingRelaysOneLineUnlessAFenceFlips) {
     std::vector<VisualLine> lines;
     editor::LayoutMemory memory;
     const TextLayoutParams p = params();
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 201u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 201u);
 
     std::string before = text;
     text = text.substr(0, text.find("line 100")) + "z" + text.substr(text.find("line 100"));
     editor::note_text_change(memory, before, text);
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 1u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 1u);
 
     before = text;
     text = text.substr(0, text.find("zline 100")) + "```\n" + text.substr(text.find("zline 100"));
     editor::note_text_change(memory, before, text);
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 102u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 102u);
 
     // An edit nobody recorded (the size no longer matches) lays out everything.
     text += "tail";
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 202u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 202u);
     // So does a new measuring epoch (new fonts), without any text change.
     measure.epoch_value = 2;
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 202u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 202u);
     // A new view height alone changes no segment.
     TextLayoutParams taller = p;
     taller.view_h = 900;
-    EXPECT_EQ(editor::rebuild_lines(text, taller, false, std::nullopt, measure, memory, lines).relaid_lines,
-              0u);
+    EXPECT_EQ(editor::rebuild_lines(text, taller, std::nullopt, measure, memory, lines).relaid_lines, 0u);
 }
 
 TEST(Layout, PreviewRelaysOnlyTheImageLines) {
@@ -360,12 +359,12 @@ TEST(Layout, PreviewRelaysOnlyTheImageLines) {
     std::vector<VisualLine> lines;
     editor::LayoutMemory memory;
     const TextLayoutParams p = params();
-    editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
+    editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
     const std::uint64_t b_pos = lines.back().start_char;
     editor::ImageSizePreview preview{b_pos, 200.0f, 100.0f};
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, preview, measure, memory, lines).relaid_lines, 1u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, preview, measure, memory, lines).relaid_lines, 1u);
     EXPECT_EQ(lines.back().image->display_width, 200);
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 1u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 1u);
     EXPECT_EQ(lines.back().image->display_width, 10);
 }
 
@@ -377,7 +376,7 @@ TEST(Layout, ShapesOnlyNearTheViewAndTheCaret) {
     editor::LayoutMemory memory;
     TextLayoutParams p = params();
     p.view_h = 100;  // five rows
-    editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
+    editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
     const std::uint64_t caret = lines[900].start_char + 1;
     editor::shape_near(text, 0, 100, caret, measure, memory, lines);
     EXPECT_FALSE(lines[0].x.empty());

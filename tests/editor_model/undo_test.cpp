@@ -87,7 +87,7 @@ TEST(Commit, SetsFlagsClampsTheCaretAndForgetsColumnAndHighlight) {
     EXPECT_FALSE(state.sticky_x);
     EXPECT_FALSE(state.hit_highlight);
     ASSERT_EQ(state.undo_stack.size(), 1u);
-    EXPECT_EQ(state.undo_stack[0].text, "abc");
+    EXPECT_EQ(editor::undo_step_text(state, 0), "abc");
     EXPECT_EQ(state.undo_stack[0].cursor, 0u);
 }
 
