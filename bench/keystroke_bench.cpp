@@ -12,7 +12,6 @@
 
 #include <commctrl.h>
 #include <objbase.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -145,7 +144,11 @@ double press(HWND window, const Key& k) {
 // The caret in the middle of the note, scrolled into view and painted.
 void caret_to_middle(app::AppState& state) {
     editor::EditorState& e = state.editor;
-    e.cursor = e.anchor = e.lines[e.lines.size() / 2].start_char + 3;
+    // A text line of some length, so that every key has something to do.
+    std::size_t i = e.lines.size() / 2;
+    while (i + 1 < e.lines.size() && (e.lines[i].image || e.lines[i].end_char - e.lines[i].start_char < 40))
+        ++i;
+    e.cursor = e.anchor = e.lines[i].start_char + 3;
     e.scroll_to_char = e.cursor;
     e.relayout = true;
     repaint_now(state.hwnd);
@@ -163,13 +166,17 @@ double floor_ms(HWND window, int reps) {
     return median(v);
 }
 
+// Committed private memory of the process, walked region by region: Wine
+// does not fill the process memory counters.
 std::size_t private_bytes() {
-    PROCESS_MEMORY_COUNTERS_EX pmc{};
-    pmc.cb = sizeof pmc;
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), pmc.cb))
-        return 0;
-    // Wine leaves PrivateUsage at 0; the committed pages are then the pagefile usage.
-    return pmc.PrivateUsage != 0 ? pmc.PrivateUsage : pmc.PagefileUsage;
+    std::size_t total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (auto* at = static_cast<char*>(nullptr); VirtualQuery(at, &info, sizeof info) == sizeof info;
+         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+        if (info.RegionSize == 0) break;
+    }
+    return total;
 }
 
 struct SizeFigures {

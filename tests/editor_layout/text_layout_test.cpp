@@ -368,6 +368,76 @@ TEST(Layout, PreviewRelaysOnlyTheImageLines) {
     EXPECT_EQ(lines.back().image->display_width, 10);
 }
 
+// With wrap off a new view width reaches only the image lines (their width
+// limit) and the lines below them; with wrap on every line may break anew.
+TEST(Layout, NewWidthWithoutWrapRelaysOnlyTheImageLines) {
+    FakeMeasure measure;
+    measure.natural = {{"n.png", {700, 70}}};
+    std::string text = "# 标题\n";
+    for (int i = 0; i < 40; ++i) text += "row " + std::to_string(i) + " **b** wwwwwwwwww\n";
+    text += "![](wide.png){2000,1000}\nmiddle\n![](n.png)\n```\n![](small.png){10,10}\n```\nend";
+    for (const bool wrap : {false, true}) {
+        std::vector<VisualLine> lines;
+        editor::LayoutMemory memory;
+        editor::rebuild_lines(text, params(1000, wrap), std::nullopt, measure, memory, lines);
+        const std::uint64_t n_line = lines[lines.size() - 5].start_char;  // ![](n.png)
+        const std::optional<editor::ImageSizePreview> shown = editor::ImageSizePreview{n_line, 900.0f, 90.0f};
+        editor::rebuild_lines(text, params(1000, wrap), shown, measure, memory, lines);
+        for (const std::int32_t width : {300, 2400, 100, 1000}) {
+            const TextLayoutParams p = params(width, wrap);
+            const auto rebuilt = editor::rebuild_lines(text, p, shown, measure, memory, lines);
+            EXPECT_EQ(rebuilt.relaid_lines, wrap ? 48u : 3u) << width;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                editor::shape_segment(text, measure, memory, lines, i);
+            const Laid full = lay(text, p, measure, shown);
+            expect_same(lines, full.lines,
+                        "width " + std::to_string(width) + " wrap " + std::to_string(wrap));
+            EXPECT_EQ(rebuilt.content_width, full.size.content_width) << width;
+            EXPECT_EQ(rebuilt.content_height, full.size.content_height) << width;
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// A resize drag's preview belongs to the position it was started at: an
+// image line that an edit moved away shows its own size again, and one that
+// an edit moved there shows the preview.
+TEST(Layout, PreviewFollowsItsPositionAcrossEdits) {
+    FakeMeasure measure;
+    std::string base;
+    for (int i = 0; i < 30; ++i) base += "row\n";
+    base += "ab\n![](a.png){10,10}\n![](b.png){20,20}\ntail";
+    const std::uint64_t a_pos = 30 * 4 + 3;
+    struct Case {
+        std::uint64_t preview_at;
+        std::size_t edit_at;  // a byte of the first line
+        std::string_view removed, inserted;
+    } cases[] = {
+        {a_pos, 0, "", "x"},         // a.png moves off the preview
+        {a_pos - 1, 121, "b", ""},   // a.png moves onto it
+        {a_pos, 121, "b", "b\n"},    // a new empty line now starts there
+        {a_pos + 18, 121, "b", ""},  // b.png moves off it
+    };
+    for (const auto& c : cases) {
+        std::string text = base;
+        std::vector<VisualLine> lines;
+        editor::LayoutMemory memory;
+        const std::optional<editor::ImageSizePreview> preview =
+            editor::ImageSizePreview{c.preview_at, 300, 30};
+        editor::rebuild_lines(text, params(), preview, measure, memory, lines);
+        const std::string before = text;
+        text.replace(c.edit_at, c.removed.size(), c.inserted);
+        editor::note_text_change(memory, before, text);
+        const auto rebuilt = editor::rebuild_lines(text, params(), preview, measure, memory, lines);
+        EXPECT_LE(rebuilt.relaid_lines, 4u) << c.preview_at;
+        for (std::size_t i = 0; i < lines.size(); ++i) editor::shape_segment(text, measure, memory, lines, i);
+        const Laid full = lay(text, params(), measure, preview);
+        expect_same(lines, full.lines, "preview at " + std::to_string(c.preview_at));
+        EXPECT_EQ(rebuilt.content_height, full.size.content_height) << c.preview_at;
+        if (HasFatalFailure()) return;
+    }
+}
+
 TEST(Layout, ShapesOnlyNearTheViewAndTheCaret) {
     FakeMeasure measure;
     std::string text;
