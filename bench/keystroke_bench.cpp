@@ -151,7 +151,7 @@ void caret_to_middle(app::AppState& state) {
     e.cursor = e.anchor = e.lines[i].start_char + 3;
     e.scroll_to_char = e.cursor;
     e.relayout = true;
-    repaint_now(state.hwnd);
+    repaint_now(state.view.hwnd);
     pump();
 }
 
@@ -185,8 +185,8 @@ struct SizeFigures {
 };
 
 bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigures& out) {
-    HWND window = state.hwnd;
-    state.settings.wrap = false;
+    HWND window = state.view.hwnd;
+    state.notes.settings.wrap = false;
     caret_to_middle(state);
     const double floor = floor_ms(window, std::max(10, reps));
     std::printf(
@@ -211,7 +211,7 @@ bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigure
 
     // A resize by a few pixels, back and forth.
     for (const bool wrap : {false, true}) {
-        state.settings.wrap = wrap;
+        state.notes.settings.wrap = wrap;
         caret_to_middle(state);
         RECT r{};
         GetWindowRect(window, &r);
@@ -228,7 +228,7 @@ bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigure
         std::printf("  %-18s %9.3f %9.3f %7.2f\n", wrap ? "resize, wrap on" : "resize, wrap off", median(v),
                     p90(v), floor > 0 ? median(v) / floor : 0);
     }
-    state.settings.wrap = false;
+    state.notes.settings.wrap = false;
 
     if (memory) {
         // 200 keys that each start a step (Enter forces one), then undo them all.
@@ -307,9 +307,9 @@ int main(int argc, char** argv) {
 
     app::AppState* state =
         app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
-    app::load_nav(*state);
+    app::load_nav(state->notes);
     app::open_start_document(*state);
-    state->pending_error.reset();
+    state->errors.pending_error.reset();
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
     ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);
@@ -321,22 +321,23 @@ int main(int argc, char** argv) {
     RECT client{};
     GetClientRect(window, &client);
     std::printf("client area %ld x %ld at %u dpi, line numbers %s, %d keys of each kind\n",
-                client.right - client.left, client.bottom - client.top, state->fonts.dpi,
-                state->settings.line_numbers ? "on" : "off", reps);
+                client.right - client.left, client.bottom - client.top, state->view.fonts.dpi,
+                state->notes.settings.line_numbers ? "on" : "off", reps);
 
     bool ok = true;
     std::vector<SizeFigures> all;
     for (std::size_t i = 0; i < sizes.size() && ok; ++i) {
         app::open_document(*state, storage::DocId::memo(names[i]));
-        if (!state->open_doc || state->open_doc->id != storage::DocId::memo(names[i])) {
-            std::fprintf(stderr, "the note did not open: %s\n", state->pending_error.value_or("").c_str());
+        if (!state->notes.open_doc || state->notes.open_doc->id != storage::DocId::memo(names[i])) {
+            std::fprintf(stderr, "the note did not open: %s\n",
+                         state->errors.pending_error.value_or("").c_str());
             return 1;
         }
-        state->pending_error.reset();  // a box would wait for a click
+        state->errors.pending_error.reset();  // a box would wait for a click
         state->editor.clock = &read_fake_clock;
         // Keys reach the editor only while it has the focus; without a window
         // manager the focus can stay elsewhere.
-        state->editor_focused = true;
+        state->view.editor_focused = true;
         SizeFigures f;
         ok = run_size(*state, sizes[i], reps, memory, f);
         all.push_back(std::move(f));
