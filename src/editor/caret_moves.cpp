@@ -12,8 +12,6 @@
 
 namespace editor {
 
-namespace {
-
 std::uint64_t next_word_boundary(Positions& text, std::uint64_t p) {
     const std::uint64_t n = text.count();
     p = std::min(p, n);
@@ -31,6 +29,8 @@ std::uint64_t prev_word_boundary(Positions& text, std::uint64_t p) {
     while (r > 0 && is_word_char(text.at(r - 1))) --r;
     return r;
 }
+
+namespace {
 
 // True when the characters at e and e - 1 of the line lie in one hidden run.
 bool between_hidden_markers(const VisualLine& line, std::uint64_t e) {

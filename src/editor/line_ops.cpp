@@ -167,7 +167,8 @@ void delete_word(EditorState& state, bool forward) {
         return;
     }
     const std::uint64_t c = std::min(state.cursor, char_count(state));
-    const std::uint64_t b = forward ? next_word_boundary(state.text, c) : prev_word_boundary(state.text, c);
+    Positions text = positions(state);
+    const std::uint64_t b = forward ? next_word_boundary(text, c) : prev_word_boundary(text, c);
     if (b == c) return;
     const std::uint64_t lo = std::min(b, c), hi = std::max(b, c);
     // As with Backspace and Delete, an image line is never joined to the

@@ -534,13 +534,18 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
             i = static_cast<std::size_t>(static_cast<std::int64_t>(i) + d_segments);
     for (std::size_t i = p0; i < p1; ++i) memory.segment_widths.remove(lines[i].width);
     for (const VisualLine& v : fresh) memory.segment_widths.add(v.width);
-    if (fresh.size() == old_count) {
-        std::move(fresh.begin(), fresh.end(), lines.begin() + static_cast<std::ptrdiff_t>(p0));
-    } else {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p0),
-                    lines.begin() + static_cast<std::ptrdiff_t>(p1));
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(p0), std::make_move_iterator(fresh.begin()),
+    // The segments in common are replaced in place, so that the rest of the
+    // table moves once, by the difference only.
+    const std::size_t common = std::min(fresh.size(), old_count);
+    const auto first_old = lines.begin() + static_cast<std::ptrdiff_t>(p0);
+    std::move(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(common), first_old);
+    if (fresh.size() > old_count) {
+        lines.insert(first_old + static_cast<std::ptrdiff_t>(common),
+                     std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(common)),
                      std::make_move_iterator(fresh.end()));
+    } else if (fresh.size() < old_count) {
+        lines.erase(first_old + static_cast<std::ptrdiff_t>(common),
+                    first_old + static_cast<std::ptrdiff_t>(old_count));
     }
     auto& fences = memory.fence_at_line;
     fences.erase(fences.begin() + static_cast<std::ptrdiff_t>(l0),
