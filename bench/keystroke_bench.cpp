@@ -127,18 +127,32 @@ void set_mods(bool ctrl, bool shift) {
     SetKeyboardState(keys);
 }
 
-double press(HWND window, const Key& k) {
+// Where a key's time goes: its three messages and the repaint.
+struct Phases {
+    std::vector<double> down, chr, up, paint;
+};
+
+double press(HWND window, const Key& k, Phases* phases = nullptr) {
     fake_now += std::chrono::milliseconds(150);
     set_mods(k.ctrl, k.shift);
     const auto start = BenchClock::now();
     SendMessageW(window, WM_KEYDOWN, k.vk, 1);
+    const auto down = BenchClock::now();
     if (k.ch != 0) SendMessageW(window, WM_CHAR, k.ch, 1);
+    const auto chr = BenchClock::now();
     SendMessageW(window, WM_KEYUP, k.vk, 0xC0000001);
+    const auto up = BenchClock::now();
     UpdateWindow(window);
-    const double t = ms(BenchClock::now() - start);
+    const auto painted = BenchClock::now();
     set_mods(false, false);
     pump();
-    return t;
+    if (phases != nullptr) {
+        phases->down.push_back(ms(down - start));
+        phases->chr.push_back(ms(chr - down));
+        phases->up.push_back(ms(up - chr));
+        phases->paint.push_back(ms(painted - up));
+    }
+    return ms(painted - start);
 }
 
 // The caret in the middle of the note, scrolled into view and painted.
@@ -153,6 +167,28 @@ void caret_to_middle(app::AppState& state) {
     e.relayout = true;
     repaint_now(state.view.hwnd);
     pump();
+}
+
+double resize_floor_off = 0, resize_floor_on = 0;
+
+double resize_ms(app::AppState& state, bool wrap, int reps) {
+    HWND window = state.view.hwnd;
+    state.notes.settings.wrap = wrap;
+    if (!state.editor.lines.empty()) caret_to_middle(state);
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::vector<double> v;
+    for (int i = 0; i < std::max(6, reps / 2); ++i) {
+        const int dw = i % 2 ? 0 : -40;
+        const auto start = BenchClock::now();
+        SetWindowPos(window, nullptr, 0, 0, r.right - r.left + dw, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        UpdateWindow(window);
+        v.push_back(ms(BenchClock::now() - start));
+        pump();
+    }
+    state.notes.settings.wrap = false;
+    return median(v);
 }
 
 double floor_ms(HWND window, int reps) {
@@ -199,7 +235,8 @@ bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigure
         const std::uint64_t before_cursor = state.editor.cursor;
         const std::size_t before_size = state.editor.text.size();
         std::vector<double> v;
-        for (int i = 0; i < reps; ++i) v.push_back(press(window, k));
+        Phases phases;
+        for (int i = 0; i < reps; ++i) v.push_back(press(window, k, &phases));
         // A key that changed nothing at all would measure nothing.
         const bool moved = state.editor.cursor != before_cursor || state.editor.text.size() != before_size ||
                            state.editor.anchor != state.editor.cursor;
@@ -207,26 +244,18 @@ bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigure
         out.key_median.push_back(m);
         std::printf("  %-18s %9.3f %9.3f %7.2f%s\n", k.name, m, p90(v), floor > 0 ? m / floor : 0,
                     moved ? "" : "  (changed nothing!)");
+        if (std::getenv("BENCH_PHASES") != nullptr)
+            std::printf("  %-18s keydown %.3f, char %.3f, keyup %.3f, paint %.3f\n", "", median(phases.down),
+                        median(phases.chr), median(phases.up), median(phases.paint));
     }
 
-    // A resize by a few pixels, back and forth.
+    // A resize by a few pixels, back and forth; its floor is the same resize
+    // of an empty note (the window system's work and a full repaint).
     for (const bool wrap : {false, true}) {
-        state.notes.settings.wrap = wrap;
-        caret_to_middle(state);
-        RECT r{};
-        GetWindowRect(window, &r);
-        std::vector<double> v;
-        for (int i = 0; i < std::max(6, reps / 2); ++i) {
-            const int dw = i % 2 ? 0 : -40;
-            const auto start = BenchClock::now();
-            SetWindowPos(window, nullptr, 0, 0, r.right - r.left + dw, r.bottom - r.top,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            UpdateWindow(window);
-            v.push_back(ms(BenchClock::now() - start));
-            pump();
-        }
-        std::printf("  %-18s %9.3f %9.3f %7.2f\n", wrap ? "resize, wrap on" : "resize, wrap off", median(v),
-                    p90(v), floor > 0 ? median(v) / floor : 0);
+        const double m = resize_ms(state, wrap, reps);
+        const double f = wrap ? resize_floor_on : resize_floor_off;
+        std::printf("  %-18s %9.3f %9s %7.2f  (the same resize of an empty note %.3f ms)\n",
+                    wrap ? "resize, wrap on" : "resize, wrap off", m, "", f > 0 ? m / f : 0, f);
     }
     state.notes.settings.wrap = false;
 
@@ -323,6 +352,11 @@ int main(int argc, char** argv) {
     std::printf("client area %ld x %ld at %u dpi, line numbers %s, %d keys of each kind\n",
                 client.right - client.left, client.bottom - client.top, state->view.fonts.dpi,
                 state->notes.settings.line_numbers ? "on" : "off", reps);
+
+    // The start document is an empty diary day.
+    state->view.editor_focused = true;
+    resize_floor_off = resize_ms(*state, false, reps);
+    resize_floor_on = resize_ms(*state, true, reps);
 
     bool ok = true;
     std::vector<SizeFigures> all;

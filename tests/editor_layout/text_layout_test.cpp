@@ -368,9 +368,9 @@ TEST(Layout, PreviewRelaysOnlyTheImageLines) {
     EXPECT_EQ(lines.back().image->display_width, 10);
 }
 
-// With wrap off a new view width reaches only the image lines (their width
-// limit) and the lines below them; with wrap on every line may break anew.
-TEST(Layout, NewWidthWithoutWrapRelaysOnlyTheImageLines) {
+// A new view width reaches the image lines (their width limit) and, with
+// wrap on, the lines that were broken or no longer fit; the rest only move.
+TEST(Layout, NewWidthRelaysOnlyImagesAndLinesThatBreak) {
     FakeMeasure measure;
     measure.natural = {{"n.png", {700, 70}}};
     std::string text = "# 标题\n";
@@ -386,7 +386,8 @@ TEST(Layout, NewWidthWithoutWrapRelaysOnlyTheImageLines) {
         for (const std::int32_t width : {300, 2400, 100, 1000}) {
             const TextLayoutParams p = params(width, wrap);
             const auto rebuilt = editor::rebuild_lines(text, p, shown, measure, memory, lines);
-            EXPECT_EQ(rebuilt.relaid_lines, wrap ? 48u : 3u) << width;
+            // The images, and with wrap on also the heading and the 40 rows, which break.
+            EXPECT_EQ(rebuilt.relaid_lines, wrap ? 44u : 3u) << width;
             for (std::size_t i = 0; i < lines.size(); ++i)
                 editor::shape_segment(text, measure, memory, lines, i);
             const Laid full = lay(text, p, measure, shown);

@@ -621,6 +621,40 @@ void relay_images(std::string_view text, LineLayouter& layouter, LayoutMemory& m
     }
 }
 
+// With wrap on, a new view width breaks again only the lines that were
+// broken or no longer fit, and the image lines; a line of one segment that
+// still fits keeps its layout and only moves.
+void rewrap(std::string_view text, const Constants& k, LineLayouter& layouter, LayoutMemory& memory,
+            std::vector<VisualLine>& lines, LayoutRebuild& result) {
+    for (const auto& r : memory.shaped)
+        for (std::size_t i = r.begin; i < r.end && i < lines.size(); ++i) unshape(lines[i]);
+    memory.shaped.clear();
+    std::vector<VisualLine> out;
+    out.reserve(lines.size() + lines.size() / 8);
+    std::int64_t y = lines.front().y;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t j = i + 1;
+        while (j < lines.size() && !lines[j].first_segment) ++j;
+        VisualLine& v = lines[i];
+        if (j == i + 1 && !v.image && v.width <= k.wrap_width) {
+            v.y = sat32(y);
+            y = std::min<std::int64_t>(y + v.height, kMax32);
+            out.push_back(std::move(v));
+        } else {
+            for (std::size_t s = i; s < j; ++s) memory.segment_widths.remove(lines[s].width);
+            std::optional<outline::Fence> fence = unpack_fence(memory.fence_at_line[v.line_no - 1]);
+            Cursor at{v.start_char, v.start_byte, y, v.line_no};
+            const std::size_t first = out.size();
+            layouter.lay(text.substr(v.start_byte, lines[j - 1].end_byte - v.start_byte), at, fence, out);
+            for (std::size_t s = first; s < out.size(); ++s) memory.segment_widths.add(out[s].width);
+            y = at.y;
+            ++result.relaid_lines;
+        }
+        i = j;
+    }
+    lines.swap(out);
+}
+
 }  // namespace
 
 void note_text_range(LayoutMemory& memory, std::uint64_t start, std::uint64_t old_end, std::uint64_t new_end,
@@ -696,13 +730,15 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
     const bool preview_moved = memory.preview != preview;
     const bool foreign = lines.data() != memory.lines_data || lines.size() != memory.lines_size;
     const bool same_key = same_layout_key(memory.key, params);
-    const bool width_only =
-        !same_key && !params.wrap && same_layout_key(with_width(memory.key, params.view_w), params);
+    // Only the view width changed; with wrap off it reaches only the image lines.
+    const bool width_only = !same_key && same_layout_key(with_width(memory.key, params.view_w), params);
     const bool whole = !memory.laid || foreign || memory.unknown_change || (!same_key && !width_only) ||
                        memory.epoch != epoch || text.size() != memory.expected_bytes || lines.empty() ||
                        bottom_far || (memory.changed && preview_moved) || (width_only && memory.changed);
     if (whole) {
         full_layout(text, layouter, memory, lines, result, params.padding);
+    } else if (width_only && params.wrap) {
+        rewrap(text, k, layouter, memory, lines, result);
     } else if (width_only) {
         relay_images(text, layouter, memory, lines, result);
     } else if (memory.changed) {

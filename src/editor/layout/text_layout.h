@@ -109,8 +109,8 @@ struct LayoutRebuild {
 // Rebuilds `lines` for `text`: incrementally when only recorded changes lie
 // between this text and the last one laid out with the same parameters.
 // Without a recorded change nothing is laid out again: a new view height
-// changes no segment, and with wrap off a new view width changes only the
-// image lines.
+// changes no segment; a new view width lays out the image lines again and,
+// with wrap on, the lines that were broken or no longer fit.
 LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& params,
                             const std::optional<ImageSizePreview>& preview, LayoutMeasure& measure,
                             LayoutMemory& memory, std::vector<VisualLine>& lines);
