@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/app_state.h"
@@ -158,11 +159,16 @@ double press(HWND window, const Key& k, Phases* phases = nullptr) {
 // The caret in the middle of the note, scrolled into view and painted.
 void caret_to_middle(app::AppState& state) {
     editor::EditorState& e = state.editor;
-    // A text line of some length, so that every key has something to do.
+    // The second word of an English line of some length, so that every key
+    // (a word deletion too) has something to do.
     std::size_t i = e.lines.size() / 2;
-    while (i + 1 < e.lines.size() && (e.lines[i].image || e.lines[i].end_char - e.lines[i].start_char < 40))
-        ++i;
-    e.cursor = e.anchor = e.lines[i].start_char + 3;
+    const auto fits = [&](const editor::VisualLine& v) {
+        return !v.image && v.end_char - v.start_char >= 40 &&
+               static_cast<unsigned char>(e.text[v.start_byte]) < 0x80 && e.text[v.start_byte] != '-';
+    };
+    while (i + 1 < e.lines.size() && !fits(e.lines[i])) ++i;
+    const std::size_t space = e.text.find(' ', e.lines[i].start_byte);
+    e.cursor = e.anchor = e.lines[i].start_char + (space - e.lines[i].start_byte) + 1;
     e.scroll_to_char = e.cursor;
     e.relayout = true;
     repaint_now(state.view.hwnd);
@@ -231,19 +237,25 @@ bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigure
     std::printf("  %-18s %9s %9s %7s\n", "key", "median", "90th", "/floor");
     out.mb = mb;
     for (const Key& k : kKeys) {
-        caret_to_middle(state);
-        const std::uint64_t before_cursor = state.editor.cursor;
-        const std::size_t before_size = state.editor.text.size();
         std::vector<double> v;
         Phases phases;
-        for (int i = 0; i < reps; ++i) v.push_back(press(window, k, &phases));
-        // A key that changed nothing at all would measure nothing.
-        const bool moved = state.editor.cursor != before_cursor || state.editor.text.size() != before_size ||
-                           state.editor.anchor != state.editor.cursor;
+        int idle = 0;  // presses that changed nothing: their time is the tail and the repaint alone
+        for (int i = 0; i < reps; ++i) {
+            // Each press starts from the same place, so that every one has work to do.
+            caret_to_middle(state);
+            const editor::EditorState& e = state.editor;
+            const auto before = std::make_tuple(e.text.size(), e.cursor, e.anchor, e.undo_stack.size(),
+                                                e.redo_stack.size(), e.scroll_y);
+            v.push_back(press(window, k, &phases));
+            if (before == std::make_tuple(e.text.size(), e.cursor, e.anchor, e.undo_stack.size(),
+                                          e.redo_stack.size(), e.scroll_y))
+                ++idle;
+        }
         const double m = median(v);
         out.key_median.push_back(m);
-        std::printf("  %-18s %9.3f %9.3f %7.2f%s\n", k.name, m, p90(v), floor > 0 ? m / floor : 0,
-                    moved ? "" : "  (changed nothing!)");
+        std::printf("  %-18s %9.3f %9.3f %7.2f", k.name, m, p90(v), floor > 0 ? m / floor : 0);
+        if (idle > 0) std::printf("  (%d of %d presses changed nothing)", idle, reps);
+        std::printf("\n");
         if (std::getenv("BENCH_PHASES") != nullptr)
             std::printf("  %-18s keydown %.3f, char %.3f, keyup %.3f, paint %.3f\n", "", median(phases.down),
                         median(phases.chr), median(phases.up), median(phases.paint));

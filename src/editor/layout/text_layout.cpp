@@ -454,8 +454,11 @@ void full_layout(std::string_view text, LineLayouter& layouter, LayoutMemory& me
         at.byte += 1;
         ++at.line_no;
     }
-    // Wrapped segments may have grown the table well past its size.
+    // Wrapped segments may have grown the table well past its size; a little
+    // room stays, so that the next new lines do not copy the table at once.
     if (lines.capacity() > lines.size() + lines.size() / 4) lines.shrink_to_fit();
+    if (lines.capacity() < lines.size() + lines.size() / 16 + 16)
+        lines.reserve(lines.size() + lines.size() / 16 + 16);
     memory.segment_widths.clear();
     for (const VisualLine& v : lines) memory.segment_widths.add(v.width);
 }
