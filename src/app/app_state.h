@@ -16,6 +16,7 @@
 #include "storage/settings.h"
 #include "storage/storage.h"
 #include "ui/input/input_state.h"
+#include "ui/nav/panel_state.h"
 #include "ui/timer_state.h"
 #include "ui/tool_windows.h"
 #include "ui/view_state.h"
@@ -30,6 +31,8 @@ struct AppState {
     ui::input::InputState input;
     ui::TimerState timers;
     ui::ToolWindows tools;
+    ui::nav::NavPanel nav_panel;
+    ui::nav::RegionState regions;
 };
 
 // The state `main` builds for the main window from what start-up read: the

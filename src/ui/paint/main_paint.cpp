@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "app/current_doc.h"
+#include "editor/fonts/layout_lines_gdi.h"
 #include "editor/layout/layout_lines.h"
-#include "editor/layout/layout_lines_gdi.h"
 #include "editor/paint/paint_editor.h"
 #include "platform/gdi/draw.h"
+#include "ui/main_window.h"
+#include "ui/nav/panel_paint.h"
 #include "ui/paint/scrollbars.h"
 #include "ui/text_area.h"
 #include "ui/window_rules.h"
@@ -79,16 +80,12 @@ void paint_caret(app::AppState& state, HDC dc, const Rect& t) {
                                  std::max<std::int64_t>(std::int64_t{t.bottom} - caret.height, t.top));
     const RECT box{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + 2),
                    static_cast<LONG>(std::min<std::int64_t>(y + caret.height, INT32_MAX))};
-    const bool focused = state.view.editor_focused && GetFocus() == state.view.hwnd;
+    const bool focused = caret_focused(state.view);
+    // A moving caret is shown at once; the window restarts its blink.
     const bool moved = !same_rect(box, state.view.caret_box);
     if (moved) {
         state.view.caret_box = box;
         state.view.caret_on = true;
-        if (focused) {
-            // A moving caret is shown at once: the blink starts again.
-            state.timers.caret_timer_on = true;
-            SetTimer(state.view.hwnd, 2, kCaretBlinkMs, nullptr);
-        }
     }
     if (focused && (moved || state.view.caret_on) && caret.height > 0) fill(dc, box, kCaret);
 }
@@ -98,12 +95,13 @@ void paint_caret(app::AppState& state, HDC dc, const Rect& t) {
 void paint_main_window(app::AppState& state, const PaintContext& context, const RECT& area) {
     const Rect c = client_rect(state.view.hwnd);
     const LayoutMetrics m = layout_metrics(state.view);
+    ui::nav::clear_regions(state.regions);
     fill(context.dc, area, kWhite);
+    ui::nav::paint_nav_panel(state, context.dc, m);
     const Rect text = text_rect(m, client_rect(state.view.hwnd));
     paint_editor_area(state, context, m, c, text);
     paint_scrollbars(state, context.dc, m, text);
     paint_caret(state, context.dc, text);
-    app::update_window_title(state);
 }
 
 }  // namespace ui::paint
