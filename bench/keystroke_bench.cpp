@@ -250,6 +250,19 @@ bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigure
                         median(phases.chr), median(phases.up), median(phases.paint));
     }
 
+    // With wrap on, a typed character and a caret move.
+    state.notes.settings.wrap = true;
+    for (const Key& k : {kKeys[0], kKeys[9]}) {
+        std::vector<double> v;
+        for (int i = 0; i < reps; ++i) {
+            caret_to_middle(state);
+            v.push_back(press(window, k));
+        }
+        std::printf("  %-18s %9.3f %9.3f %7.2f  (wrap on)\n", k.name, median(v), p90(v),
+                    floor > 0 ? median(v) / floor : 0);
+    }
+    state.notes.settings.wrap = false;
+
     // A resize by a few pixels, back and forth; its floor is the same resize
     // of an empty note (the window system's work and a full repaint).
     for (const bool wrap : {false, true}) {
@@ -363,7 +376,11 @@ int main(int argc, char** argv) {
     }
 
     DestroyWindow(window);
-    fs::remove_all(root, ec);
+    // The navigation's folder watches stay open until the process ends, and
+    // under Wine a recursive removal of a watched folder does not return: the
+    // notes go, the empty storage folders stay in the prefix's temporary folder.
+    for (const std::string& name : names) fs::remove(storage::memo_path(home, name), ec);
+    fs::remove_all(appdata, ec);
     std::fflush(nullptr);
     std::_Exit(ok ? 0 : 1);
 }
