@@ -149,7 +149,7 @@ void drag_select_to(app::AppState& state, std::int32_t x, std::int32_t y) {
     const std::uint64_t at = std::min(char_at_point(state, step.x, step.y), editor::char_count(e));
     e.cursor = editor::skip_hidden_markers(e, at);
     e.sticky_x.reset();
-    e.hit_highlight.reset();
+    e.search.hit_highlight.reset();
     repaint(state.view);
 }
 

@@ -325,6 +325,9 @@ TEST_F(MainWindow, AfterActionShowsTheCaretSetsTheTimersAndRepaints) {
     EXPECT_FALSE(state_->timers.caret_timer_on);
     EXPECT_TRUE(state_->view.caret_on);
     EXPECT_TRUE(GetUpdateRect(window_, nullptr, FALSE));
+    state_->view.caret_on = false;
+    ui::after_action(*state_, {.show_caret = false});
+    EXPECT_FALSE(state_->view.caret_on);
 
     ui::after_action(*state_, {.focus_editor = true});
     EXPECT_LT(editor().scroll_y, 2000);

@@ -14,6 +14,7 @@
 #include "ui/nav/panel_geometry.h"
 #include "ui/nav/panel_state.h"
 #include "ui/nav/rows.h"
+#include "ui/repaint.h"
 #include "ui/text_area.h"
 
 namespace ui::nav {
@@ -221,7 +222,7 @@ void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m) {
 
 void on_watch_tick(app::AppState& state) {
     if (check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.storage.root)) {
-        InvalidateRect(state.view.hwnd, nullptr, FALSE);
+        repaint(state.view);
     }
 }
 

@@ -15,9 +15,11 @@
 #include "storage/topics/topic_ops.h"
 #include "storage/topics/topic_path_ops.h"
 #include "storage/topics/topic_tree.h"
+#include "ui/after_action.h"
 #include "ui/main_window.h"
 #include "ui/nav/drop_rules.h"
 #include "ui/nav/rows.h"
+#include "ui/repaint.h"
 #include "ui/text_area.h"
 
 namespace ui::nav {
@@ -25,15 +27,10 @@ namespace {
 
 using i18n::TextId;
 
-void repaint(app::AppState& state) {
-    // A null window would invalidate every window of the desktop.
-    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
-}
-
 void focus_and_repaint(app::AppState& state) {
     state.view.editor_focused = true;
     if (state.view.hwnd != nullptr) SetFocus(state.view.hwnd);
-    repaint(state);
+    repaint(state.view);
 }
 
 void open_and_focus(app::AppState& state, const storage::DocId& id) {
@@ -55,12 +52,7 @@ void show_error(app::AppState& state, std::string_view text) {
 }
 
 void editor_tail(app::AppState& state) {
-    state.view.editor_focused = true;
-    state.editor.relayout = true;
-    relayout_editor(state);
-    editor::scroll_caret_into_view(state.editor);
-    repaint(state);
-    update_timers(state);
+    after_action(state, {.image_line_exit = ImageLineExit::Stay, .focus_editor = true, .show_caret = false});
 }
 
 struct Runner {
@@ -75,12 +67,12 @@ struct Runner {
     void operator()(ToggleCollapsed& a) {
         toggle(state.notes.nav.collapsed, a.key);
         app::save_nav(state.notes);
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleTopicsRoot&) {
         toggle(state.notes.nav.collapsed, std::string(kTopicsRootKey));
         app::save_nav(state.notes);
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleClosedGroup& a) {
         if (a.path.empty()) {
@@ -90,17 +82,17 @@ struct Runner {
             toggle(state.notes.nav.expanded, closed_group_key(a.path));
             app::save_nav(state.notes);
         }
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleDiaryGroup& a) {
         // Diary keys are never stored: the default folding comes back at the next load.
         toggle(state.notes.nav.collapsed, a.key);
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleDiarySection&) {
         state.nav_panel.diary_expanded = !state.nav_panel.diary_expanded;
         state.nav_panel.diary_scroll = 0;
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(NewTopic&) { prompt_new_topic(state, {}); }
     void operator()(NewMemo&) { prompt_new_memo(state); }
@@ -173,7 +165,7 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
         }
     }
     app::save_nav(state.notes);
-    repaint(state);
+    repaint(state.view);
 }
 
 void prompt_new_memo(app::AppState& state) {
