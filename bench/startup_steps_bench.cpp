@@ -25,9 +25,9 @@
 #include "platform/window.h"
 #include "storage/app_folders.h"
 #include "storage/meta/meta.h"
-#include "storage/os_files.h"
 #include "storage/settings.h"
 #include "storage/tidy/tidy.h"
+#include "sys/fs.h"
 #include "ui/main_window.h"
 
 namespace fs = std::filesystem;
@@ -45,12 +45,12 @@ void step(const char* what) {
 
 // Every folder below `folder` listed once, as a walk of the tree costs.
 void walk(const fs::path& folder, std::size_t& folders, std::size_t& entries) {
-    std::vector<storage::os::DirEntry> listed;
-    if (!storage::os::list_folder(folder, listed)) return;
+    auto listed = sys::list_folder(folder);
+    if (!listed) return;
     ++folders;
-    entries += listed.size();
-    for (const auto& e : listed) {
-        if (e.is_folder && !e.is_reparse_point) walk(folder / e.name, folders, entries);
+    entries += listed->size();
+    for (const auto& e : *listed) {
+        if (e.folder && !e.link) walk(e.path, folders, entries);
     }
 }
 

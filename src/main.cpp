@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "storage/app_folders.h"
 #include "storage/settings.h"
+#include "sys/fs.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -60,8 +61,7 @@ StorageStatus storage_status(const storage::LoadedSettings& loaded) {
     const std::filesystem::path& dir = loaded.settings.storage_dir;
     const std::string shown = base::utf8::from_path(dir);
     if (loaded.file_read) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(dir, ec)) {
+        if (!sys::is_folder_following_links(dir)) {
             return {storage::Storage{dir, std::make_shared<storage::meta::MetaStore>()},
                     app::storage_missing_text(shown)};
         }

@@ -17,6 +17,7 @@
 #include "storage/text_file.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/fs.h"
 
 namespace app {
 
@@ -52,9 +53,9 @@ base::Status save_diary(AppState& state, const fs::path& file) {
         }
         return {};
     }
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return {};
-    if (!fs::remove(file, ec)) return storage::err_delete_diary(file).with_cause(base::error_code_text(ec));
+    if (!sys::exists(file)) return {};
+    if (const std::error_code ec = sys::remove_file(file))
+        return storage::err_delete_diary(file).with_cause(base::error_code_text(ec));
     storage::meta::meta_forget(state.diary_store, file);
     storage::prune_empty_date_dirs(file);
     return {};
@@ -118,8 +119,7 @@ base::Result<OpenedText> read_document(AppState& state, const storage::DocId& id
     } else {
         const std::string& name = id.as_memo()->name;
         out.path = storage::memo_path(state.memos_store.root, name);
-        std::error_code ec;
-        if (!fs::is_regular_file(out.path, ec)) return storage::err_memo_missing(name);
+        if (!sys::is_file_following_links(out.path)) return storage::err_memo_missing(name);
         const auto entry = storage::meta::memo_meta(state.memos_store, out.path);
         const std::optional<std::uint32_t> kept = entry ? entry->scroll_line : std::nullopt;
         base::Status stored = storage::meta::memo_meta_put(state.memos_store, out.path, kept, now_local());
@@ -142,8 +142,7 @@ std::optional<storage::DocId> find_help_memo(const AppState& state) {
     const std::string_view other = i18n::is_english() ? i18n::text_zh(i18n::TextId::HelpMemoName)
                                                       : i18n::text_en(i18n::TextId::HelpMemoName);
     for (const std::string_view name : {mine, other}) {
-        std::error_code ec;
-        if (fs::is_regular_file(storage::memo_path(state.memos_store.root, name), ec)) {
+        if (sys::is_file_following_links(storage::memo_path(state.memos_store.root, name))) {
             return storage::DocId::memo(std::string(name));
         }
     }

@@ -8,6 +8,7 @@
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/fs.h"
 
 namespace app {
 
@@ -27,16 +28,15 @@ void remember_scroll_line(AppState& state) {
     const std::uint32_t line = top_visible_line(state.editor.lines, state.editor.scroll_y);
     if (!state.open_doc) return;
     const storage::DocId& id = state.open_doc->id;
-    std::error_code ec;
     // Every failure ends quietly; a failed meta.txt write keeps the change in the cache.
     if (const auto* topic = id.as_topic()) {
         const auto location = storage::locate_topic(state.topics_store.root, topic->path);
-        if (!location || !fs::is_regular_file(location->file, ec)) return;
+        if (!location || !sys::is_file_following_links(location->file)) return;
         const auto entry = storage::meta::doc_meta_or_default(state.topics_store, location->file);
         (void)storage::meta::meta_put(state.topics_store, location->file, line, entry.modified, entry.closed);
     } else if (const auto* day = id.as_diary()) {
         const fs::path file = storage::diary_day_path(state.diary_store.root, day->date);
-        if (!fs::is_regular_file(file, ec)) return;
+        if (!sys::is_file_following_links(file)) return;
         const std::string key = storage::meta::meta_key(state.diary_store.root, file);
         (void)storage::meta::meta_update(state.diary_store, [&](storage::meta::MetaEntries& entries) {
             entries[key].scroll_line = line;
@@ -44,7 +44,7 @@ void remember_scroll_line(AppState& state) {
         });
     } else {
         const fs::path file = storage::memo_path(state.memos_store.root, id.as_memo()->name);
-        if (!fs::is_regular_file(file, ec)) return;
+        if (!sys::is_file_following_links(file)) return;
         const auto entry = storage::meta::memo_meta(state.memos_store, file);
         const auto viewed = entry ? entry->time : storage::meta::file_time_local(file);
         (void)storage::meta::memo_meta_put(state.memos_store, file, line, viewed);

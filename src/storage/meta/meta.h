@@ -79,6 +79,8 @@ struct LegacyMeta {
     MetaEntry entry;
 };
 void collect_legacy_meta(const std::filesystem::path& folder, std::vector<LegacyMeta>& out);
+// Reads one side file into `out`; one that cannot be read is left out.
+void add_legacy_meta(const std::filesystem::path& side_file, std::vector<LegacyMeta>& out);
 
 // Every file below the folder with the extension exactly "txt", at any
 // depth, skipping folders named "assets".

@@ -4,13 +4,13 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/assets/disk.h"
 #include "storage/assets/note_images.h"
 #include "storage/assets/path_compare.h"
 #include "storage/diary.h"
 #include "storage/meta/meta.h"
 #include "storage/topics/topic_folders.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using base::datetime::DateTime;
@@ -34,7 +34,7 @@ std::uint64_t merge_legacy_meta(const Storage& storage) {
         std::wstring doc = legacy.side_file.native();
         doc.resize(doc.size() - 5);  // ".meta"
         const fs::path document(doc);
-        const auto a = disk::attributes(document);
+        const auto a = sys::attributes(document);
         if (a && !a->folder) {
             meta::MetaEntry entry = legacy.entry;
             if (!entry.modified || !entry.last_viewed) {
@@ -57,7 +57,7 @@ std::uint64_t merge_legacy_meta(const Storage& storage) {
         // The side files stay for the next pass when their content did not reach meta.txt.
         if (!written.ok()) return merged;
     }
-    for (const fs::path& side_file : to_remove) (void)disk::remove_file(side_file);
+    for (const fs::path& side_file : to_remove) (void)sys::remove_file(side_file);
     return merged;
 }
 
@@ -102,7 +102,7 @@ std::string tidy_summary(const TidyCounts& c) {
 
 std::uint64_t tidy_diary_folder(const Storage& storage, const fs::path& folder, const fs::path& diary_dir) {
     std::uint64_t moved = 0;
-    for (const disk::Entry& e : disk::list(folder)) {
+    for (const sys::DirEntry& e : sys::list(folder)) {
         if (e.folder) continue;
         const std::string name = base::utf8::from_path(e.name);
         if (!is_diary_file_name(name)) continue;
@@ -110,12 +110,11 @@ std::uint64_t tidy_diary_folder(const Storage& storage, const fs::path& folder, 
         if (!date) continue;
         const fs::path target = diary_day_path(diary_dir.parent_path(), *date).parent_path();
         if (same_path(folder, target)) continue;
-        std::error_code ec;
-        fs::create_directories(target, ec);
-        if (!disk::is_folder_following_links(target)) continue;
+        (void)sys::create_folders(target);
+        if (!sys::is_folder_following_links(target)) continue;
         const fs::path moved_to = target / e.name;
-        if (disk::exists(moved_to)) continue;
-        if (!disk::rename_no_replace(e.path, moved_to, ec)) continue;
+        if (sys::exists(moved_to)) continue;
+        if (sys::rename_no_replace(e.path, moved_to)) continue;
         meta::meta_rename_key(storage, e.path, moved_to);
         move_images_with_doc(e.path, moved_to);
         ++moved;
@@ -125,14 +124,14 @@ std::uint64_t tidy_diary_folder(const Storage& storage, const fs::path& folder, 
 
 std::vector<fs::path> year_dirs(const fs::path& folder) {
     std::vector<fs::path> out;
-    for (disk::Entry& e : disk::list(folder)) {
+    for (sys::DirEntry& e : sys::list(folder)) {
         if (e.folder && is_year_dir_name(e.name)) out.push_back(std::move(e.path));
     }
     return out;
 }
 
 std::uint64_t tidy_closed_topics(const Storage& storage, const fs::path& closed_dir) {
-    if (!disk::is_folder(closed_dir)) return 0;
+    if (!sys::is_folder(closed_dir)) return 0;
     std::uint64_t filed = 0;
     for (const fs::path& file : list_topic_files(closed_dir))
         filed += file_closed_topic(storage, file, closed_dir);
@@ -177,19 +176,18 @@ bool file_closed_topic(const Storage& storage, const fs::path& file, const fs::p
 
     const fs::path target = closed_quarter_dir(closed_dir, date);
     // A linked subtopic folder is never moved: the file system might move what it points to.
-    const bool has_sub = disk::is_folder(sub);
+    const bool has_sub = sys::is_folder(sub);
     if (has_sub && (lies_inside(target, sub) || same_path(target, sub))) return false;
     const fs::path new_file = target / file.filename();
     // The file never goes without its subtopic folder.
-    if (disk::exists(new_file) || (has_sub && disk::exists(target / name_path))) return false;
-    std::error_code ec;
-    fs::create_directories(target, ec);
-    if (!disk::is_folder_following_links(target)) return false;
-    if (!disk::rename_no_replace(file, new_file, ec)) return false;
+    if (sys::exists(new_file) || (has_sub && sys::exists(target / name_path))) return false;
+    (void)sys::create_folders(target);
+    if (!sys::is_folder_following_links(target)) return false;
+    if (sys::rename_no_replace(file, new_file)) return false;
 
     meta::meta_rekey_moved_topic(storage, folder, target, *name, *name);
     move_images_with_doc(file, new_file);
-    if (has_sub) (void)disk::rename_no_replace(sub, target / name_path, ec);
+    if (has_sub) (void)sys::rename_no_replace(sub, target / name_path);
     if (!had_closed) {
         const meta::MetaEntry entry = meta::doc_meta_or_default(storage, new_file);
         (void)meta::meta_put(storage, new_file, entry.scroll_line, entry.modified, date);
@@ -198,7 +196,7 @@ bool file_closed_topic(const Storage& storage, const fs::path& file, const fs::p
 }
 
 void remove_empty_diaries(const Storage& storage, const fs::path& folder, std::uint64_t& removed) {
-    for (const disk::Entry& e : disk::list(folder)) {
+    for (const sys::DirEntry& e : sys::list(folder)) {
         // Never through a link: what it points to is not this diary's.
         if (e.link) continue;
         if (e.folder) {
@@ -206,7 +204,7 @@ void remove_empty_diaries(const Storage& storage, const fs::path& folder, std::u
             continue;
         }
         if (e.size != 0 || !is_diary_file_name(base::utf8::from_path(e.name))) continue;
-        if (!disk::remove_file(e.path)) continue;
+        if (sys::remove_file(e.path)) continue;
         meta::meta_forget(storage, e.path);
         ++removed;
     }
@@ -217,8 +215,8 @@ void prune_empty_date_dirs(const fs::path& day_file) {
     while (!dir.empty()) {
         const std::wstring name = dir.filename().native();
         if (!is_digits(name, 2) && !is_digits(name, 4)) return;
-        if (!disk::is_empty_folder(dir)) return;
-        if (!disk::remove_folder(dir)) return;
+        if (!sys::is_empty_folder(dir)) return;
+        if (sys::remove_folder(dir)) return;
         dir = dir.parent_path();
     }
 }
