@@ -155,7 +155,7 @@ def confirm_space_on_button(box):
 
 # A box over a box.
 def nested(args):
-    s = driver.Session(args, "nested")
+    s = driver.Session(args, "nested", managed=True)
     try:
         s.wait_state("active", "Error")
         s.focus(s.find_window("Error"))

@@ -101,11 +101,31 @@ class Xlib:
             self.x.XCloseDisplay(d)
 
 
+_managed_programs = set()
+
+
+def set_managed(args, exe, managed):
+    """The test session leaves every window unmanaged (hiding a managed window
+    makes Wine wait for a window manager); a case that needs the activation
+    rules of managed windows asks for them for its program alone."""
+    name = os.path.basename(exe.replace("\\", "/"))
+    if managed == (name in _managed_programs):
+        return
+    key = "HKCU\\Software\\Wine\\AppDefaults\\" + name + "\\X11 Driver"
+    argv = ["reg", "add", key, "/v", "Managed", "/d", "Y" if managed else "N", "/f"]
+    subprocess.run([args.wine_run, *argv], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True, timeout=DEFAULT_TIMEOUT)
+    if managed:
+        _managed_programs.add(name)
+    else:
+        _managed_programs.discard(name)
+
+
 class Session:
     """One run of one scenario of gui_tests.exe, or of any other Windows
     program of the build when `command` (its path and arguments) is given."""
 
-    def __init__(self, args, scenario=None, lang="en", env=None, command=None):
+    def __init__(self, args, scenario=None, lang="en", env=None, command=None, managed=False):
         self.args = args
         self.display = read_display(args.display_file)
         self.env = dict(os.environ, DISPLAY=self.display, LC_ALL="C.UTF-8")
@@ -114,6 +134,7 @@ class Session:
         self.state = {}
         self.cond = threading.Condition()
         argv = command if command is not None else [args.exe, scenario, lang]
+        set_managed(args, argv[0], managed)
         self.proc = subprocess.Popen([args.wine_run, *argv], stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env)
         self.reader = threading.Thread(target=self._read, daemon=True)

@@ -39,19 +39,6 @@ constexpr KeyMods kCtrl{true, false, false};
 constexpr KeyMods kAltGr{true, false, true};
 constexpr KeyMods kAlt{false, false, true};
 
-// Leaves Wine's windows unmanaged, so that hiding one does not wait for a window manager.
-const bool unmanaged_windows = [] {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\ui_window_tests.exe\\X11 Driver", 0,
-                        nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-        return false;
-    }
-    const wchar_t value[] = L"N";
-    RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
-    RegCloseKey(key);
-    return true;
-}();
-
 // Paints into a memory bitmap the size of the client area.
 class Painted {
 public:

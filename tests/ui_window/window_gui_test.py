@@ -11,7 +11,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "gui"))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
 import driver  # noqa: E402
-from program_test import Program, expect  # noqa: E402
+from velloran_program import Program, expect  # noqa: E402
 
 
 def with_memo(args, text, case):
