@@ -23,24 +23,15 @@
 #include "platform/window.h"
 #include "storage/app_folders.h"
 #include "storage/settings.h"
+#include "sys/env.h"
 #include "sys/fs.h"
 #include "ui/main_window.h"
 
 namespace {
 
-std::optional<std::wstring> environment(const wchar_t* name) {
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) return std::nullopt;
-    std::wstring value(size, L'\0');
-    const DWORD n = GetEnvironmentVariableW(name, value.data(), size);
-    if (n >= size) return std::nullopt;
-    value.resize(n);
-    return value;
-}
-
 // The variable as UTF-8 when it is set and valid Unicode.
 std::optional<std::string> environment_text(const wchar_t* name) {
-    const auto value = environment(name);
+    const auto value = sys::environment_variable(name);
     if (!value) return std::nullopt;
     return base::utf8::narrow_strict(*value);
 }
@@ -107,14 +98,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     i18n::set_ui_language(loaded.settings.language);
     history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
     StorageStatus status = storage_status(loaded);
-    app::tidy_and_report(status.storage);
+    storage::StorageListing listing = app::tidy_and_report(status.storage);
 
     app::AppState* state =
         app::new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
     state->status_error = status.problem;
     state->storage_problem = status.problem;
 
-    app::load_nav(*state);
+    app::load_nav(*state, std::move(listing.diary_days));
     app::open_start_document(*state);
     if (auto named = app::start_document_from(environment_text(L"VELLORAN_OPEN"))) {
         if (named->ok()) {

@@ -17,6 +17,7 @@
 #include "storage/text_file.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/env.h"
 #include "sys/fs.h"
 
 namespace app {
@@ -290,9 +291,21 @@ void switch_storage_dir(AppState& state, const fs::path& folder) {
     reload_storage(state);
 }
 
-void tidy_and_report(const storage::Storage& opened) {
-    const storage::TidyCounts counts = storage::tidy_storage(opened);
-    if (storage::tidied_anything(counts)) std::fprintf(stderr, "%s\n", storage::tidy_summary(counts).c_str());
+namespace {
+
+// Exactly one line ending in LF, whatever the C library's text mode does.
+void report_tidy_summary(const std::string& summary) {
+    std::fflush(stderr);
+    (void)sys::write_standard_error(summary + "\n");
+}
+
+}  // namespace
+
+storage::StorageListing tidy_and_report(const storage::Storage& opened) {
+    storage::StorageListing listing;
+    const storage::TidyCounts counts = storage::tidy_storage(opened, listing);
+    if (storage::tidied_anything(counts)) report_tidy_summary(storage::tidy_summary(counts));
+    return listing;
 }
 
 void report_open_failure(AppState& state, const base::Error& error) {
@@ -306,10 +319,10 @@ void reload_storage(AppState& state) {
                                        "新存储目录初始化失败：{}", opened.error());
         return;
     }
-    tidy_and_report(*opened);
+    storage::StorageListing listing = tidy_and_report(*opened);
     use_storage(state, *opened);
     state.open_doc.reset();
-    load_nav(state);
+    load_nav(state, std::move(listing.diary_days));
     state.status_error.reset();
     open_start_document(state);
 }

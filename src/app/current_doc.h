@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "storage/doc_id.h"
+#include "storage/tidy/tidy.h"
 
 namespace app {
 
@@ -28,7 +29,8 @@ void recycle_unreferenced_images(AppState& state);
 void switch_storage_dir(AppState& state, const std::filesystem::path& folder);
 // The tidy pass of a storage folder being loaded, its summary line on
 // standard error when it changed anything.
-void tidy_and_report(const storage::Storage& opened);
+// Gives what the pass listed, for the tree state.
+[[nodiscard]] storage::StorageListing tidy_and_report(const storage::Storage& opened);
 // "Failed to open the document: {}" as the pending error.
 void report_open_failure(AppState& state, const base::Error& error);
 void reload_storage(AppState& state);

@@ -50,17 +50,32 @@ void scan_diary_files(const fs::path& folder, std::vector<DiaryDay>& out) {
     });
 }
 
+namespace {
+
+void sort_newest_first(std::vector<DiaryDay>& days) {
+    std::stable_sort(days.begin(), days.end(),
+                     [](const DiaryDay& a, const DiaryDay& b) { return a.date > b.date; });
+}
+
+}  // namespace
+
 std::vector<DiaryDay> list_diary_days(const fs::path& root) {
     std::vector<DiaryDay> days;
     scan_diary_files(root / "diary", days);
-    std::stable_sort(days.begin(), days.end(),
-                     [](const DiaryDay& a, const DiaryDay& b) { return a.date > b.date; });
+    sort_newest_first(days);
     return days;
 }
 
 std::vector<DiaryYear> diary_tree(const fs::path& root) {
+    std::vector<DiaryDay> days;
+    scan_diary_files(root / "diary", days);
+    return diary_tree_of(std::move(days));
+}
+
+std::vector<DiaryYear> diary_tree_of(std::vector<DiaryDay> days) {
+    sort_newest_first(days);
     std::vector<DiaryYear> years;
-    for (DiaryDay& day : list_diary_days(root)) {
+    for (DiaryDay& day : days) {
         if (years.empty() || years.back().year != day.date.year)
             years.push_back(DiaryYear{day.date.year, {}});
         auto& months = years.back().months;

@@ -3,6 +3,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "sys/com_ptr.h"
 #include "sys/env.h"
 
@@ -22,6 +24,21 @@ std::optional<std::wstring> environment_variable(const wchar_t* name) {
         needed = got;
     }
     return std::nullopt;
+}
+
+std::error_code write_standard_error(std::string_view bytes) {
+    const HANDLE out = GetStdHandle(STD_ERROR_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return {ERROR_INVALID_HANDLE, std::system_category()};
+    while (!bytes.empty()) {
+        DWORD wrote = 0;
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        if (!WriteFile(out, bytes.data(), ask, &wrote, nullptr)) {
+            return {static_cast<int>(GetLastError()), std::system_category()};
+        }
+        if (wrote == 0) return {ERROR_WRITE_FAULT, std::system_category()};
+        bytes.remove_prefix(wrote);
+    }
+    return {};
 }
 
 std::optional<std::wstring> known_folder(KnownFolder folder) {

@@ -42,21 +42,25 @@ bool is_topic_file(const fs::path& file) {
     return e && is_topic_file_entry(*e);
 }
 
-std::vector<fs::path> list_topic_files(const fs::path& folder) {
+std::vector<fs::path> topic_files_of(const std::vector<sys::DirEntry>& entries) {
     std::vector<fs::path> out;
-    for (sys::DirEntry& e : sys::list(folder)) {
-        if (is_topic_file_entry(e)) out.push_back(std::move(e.path));
+    for (const sys::DirEntry& e : entries) {
+        if (is_topic_file_entry(e)) out.push_back(e.path);
     }
     return out;
 }
 
-std::vector<fs::path> list_subdirs(const fs::path& folder) {
+std::vector<fs::path> subdirs_of(const std::vector<sys::DirEntry>& entries) {
     std::vector<fs::path> out;
-    for (sys::DirEntry& e : sys::list(folder)) {
-        if (e.folder && !e.link) out.push_back(std::move(e.path));
+    for (const sys::DirEntry& e : entries) {
+        if (e.folder && !e.link) out.push_back(e.path);
     }
     return out;
 }
+
+std::vector<fs::path> list_topic_files(const fs::path& folder) { return topic_files_of(sys::list(folder)); }
+
+std::vector<fs::path> list_subdirs(const fs::path& folder) { return subdirs_of(sys::list(folder)); }
 
 bool has_txt_file(const fs::path& folder) {
     for (const sys::DirEntry& e : sys::list(folder)) {
