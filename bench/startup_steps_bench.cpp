@@ -24,9 +24,9 @@
 #include "platform/dialog/boxes.h"
 #include "platform/window.h"
 #include "storage/app_folders.h"
-#include "storage/meta/meta.h"
 #include "storage/settings.h"
 #include "storage/tidy/tidy.h"
+#include "sys/faults.h"
 #include "sys/fs.h"
 #include "ui/main_window.h"
 
@@ -86,33 +86,25 @@ int main() {
     }
     step("open_storage");
 
-    // The tidy pass, first in its parts, then whole as the program runs it.
+    // One bare listing of the tree for comparison, then the tidy pass as the
+    // program runs it, counting the folders it lists.
     const fs::path root = opened->root;
-    std::vector<storage::meta::LegacyMeta> found;
-    for (const wchar_t* section : {L"diary", L"topics", L"memos"}) {
-        storage::meta::collect_legacy_meta(root / section, found);
-    }
-    step("  tidy: legacy metadata walk (every section)");
-    (void)storage::meta::rename_legacy_closed(*opened, root / L"topics");
-    step("  tidy: legacy closed folders walk (topics)");
-    const fs::path diary = root / L"diary";
-    std::uint64_t moved = storage::tidy_diary_folder(*opened, diary, diary);
-    for (const fs::path& year : storage::year_dirs(diary))
-        moved += storage::tidy_diary_folder(*opened, year, diary);
-    step("  tidy: diary days outside their month");
-    moved += storage::tidy_closed_topics(*opened, root / L"topics" / L"Closed");
-    step("  tidy: closed topics not filed by quarter");
     std::size_t folders = 0;
     std::size_t entries = 0;
     walk(root, folders, entries);
     step("  for comparison: one bare listing of every folder");
-    const storage::TidyCounts counts = storage::tidy_storage(*opened);
+    sys::faults::disarm();
+    storage::StorageListing listing;
+    const storage::TidyCounts counts = storage::tidy_storage(*opened, listing);
+    const std::uint64_t tidy_listings = sys::faults::calls(sys::faults::Op::list);
     step("tidy_storage, as the program runs it");
 
     app::AppState* state =
         app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
     step("state and font set");
-    app::load_nav(*state);
+    sys::faults::disarm();
+    app::load_nav(*state, std::move(listing.diary_days));
+    const std::uint64_t nav_listings = sys::faults::calls(sys::faults::Op::list);
     step("load_nav");
     app::open_start_document(*state);
     step("open_start_document");
@@ -123,9 +115,10 @@ int main() {
     UpdateWindow(window);
     step("UpdateWindow (the first paint)");
 
-    std::printf("folders %zu, entries %zu; moved by the parts %llu, tidied by the pass: %s\n", folders,
-                entries, static_cast<unsigned long long>(moved),
-                storage::tidied_anything(counts) ? "yes" : "nothing");
+    std::printf(
+        "folders %zu, entries %zu; folders listed by the tidy pass %llu, by load_nav %llu; tidied: %s\n",
+        folders, entries, static_cast<unsigned long long>(tidy_listings),
+        static_cast<unsigned long long>(nav_listings), storage::tidied_anything(counts) ? "yes" : "nothing");
     std::fflush(nullptr);
     std::_Exit(0);
 }
