@@ -6,29 +6,17 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-#include <objbase.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/current_doc.h"
-#include "app/nav.h"
-#include "app/startup.h"
-#include "history/snapshot_log.h"
-#include "i18n/texts.h"
-#include "platform/dialog/boxes.h"
-#include "platform/window.h"
-#include "storage/app_folders.h"
+#include "app/start.h"
 #include "storage/settings.h"
 #include "storage/tidy/tidy.h"
 #include "sys/faults.h"
 #include "sys/fs.h"
-#include "ui/main_window.h"
 
 namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
@@ -57,68 +45,49 @@ void walk(const fs::path& folder, std::size_t& folders, std::size_t& entries) {
 }  // namespace
 
 int main() {
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    INITCOMMONCONTROLSEX controls{8, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
-    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    app::prepare_process();
     step("common controls and COM");
-    (void)platform::dialog::register_box_classes(nullptr);
-    (void)platform::register_window_class(L"VelloranMain", &ui::main_window_proc, nullptr);
-    const app::WindowPlacement place = app::main_window_placement(
-        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), std::max<UINT>(GetDpiForSystem(), 96));
-    HWND window =
-        CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, place.x, place.y, place.width,
-                        place.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) {
-        std::fprintf(stderr, "CreateWindowExW failed: %lu\n", GetLastError());
-        return 1;
-    }
+    HWND window = app::create_main_window(GetModuleHandleW(nullptr));
+    if (window == nullptr) return 1;
     step("window classes and CreateWindowExW");
 
-    storage::LoadedSettings loaded = storage::load_settings();
-    i18n::set_ui_language(loaded.settings.language);
-    history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
-    step("settings and the snapshot index");
+    // The tidy pass in its parts first, on the folder start-up will open.
+    const storage::LoadedSettings loaded = storage::load_settings();
     auto opened = storage::open_storage(loaded.settings.storage_dir);
     if (!opened) {
         std::fprintf(stderr, "cannot open the storage folder: %s\n", opened.error().text().c_str());
         return 1;
     }
-    step("open_storage");
-
-    // One bare listing of the tree for comparison, then the tidy pass as the
-    // program runs it, counting the folders it lists.
+    step("  open_storage");
     const fs::path root = opened->root;
     std::size_t folders = 0;
     std::size_t entries = 0;
     walk(root, folders, entries);
     step("  for comparison: one bare listing of every folder");
     sys::faults::disarm();
-    storage::StorageListing listing;
-    const storage::TidyCounts counts = storage::tidy_storage(*opened, listing);
+    const storage::TidyCounts counts = storage::tidy_storage(*opened);
     const std::uint64_t tidy_listings = sys::faults::calls(sys::faults::Op::list);
-    step("tidy_storage, as the program runs it");
+    step("  tidy_storage, as the program runs it");
 
-    app::AppState* state =
-        app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
-    step("state and font set");
     sys::faults::disarm();
-    app::load_nav(*state, std::move(listing.diary_days));
-    const std::uint64_t nav_listings = sys::faults::calls(sys::faults::Op::list);
-    step("load_nav");
-    app::open_start_document(*state);
-    step("open_start_document");
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
-    step("ShowWindow");
-    UpdateWindow(window);
-    step("UpdateWindow (the first paint)");
+    app::AppState* state = app::build_app_state(window);
+    const std::uint64_t build_listings = sys::faults::calls(sys::faults::Op::list);
+    step("build_app_state (settings, index, storage, tidy, fonts)");
+    sys::faults::disarm();
+    app::open_start_documents(*state, std::nullopt);
+    const std::uint64_t start_listings = sys::faults::calls(sys::faults::Op::list);
+    step("open_start_documents (tree state, start document)");
+    sys::faults::disarm();
+    app::show_main_window(*state);
+    const std::uint64_t show_listings = sys::faults::calls(sys::faults::Op::list);
+    step("show_main_window (with the first paint)");
 
     std::printf(
-        "folders %zu, entries %zu; folders listed by the tidy pass %llu, by load_nav %llu; tidied: %s\n",
+        "folders %zu, entries %zu; folders listed by the tidy pass %llu; in build_app_state %llu, "
+        "open_start_documents %llu, show_main_window %llu; tidied: %s\n",
         folders, entries, static_cast<unsigned long long>(tidy_listings),
-        static_cast<unsigned long long>(nav_listings), storage::tidied_anything(counts) ? "yes" : "nothing");
+        static_cast<unsigned long long>(build_listings), static_cast<unsigned long long>(start_listings),
+        static_cast<unsigned long long>(show_listings), storage::tidied_anything(counts) ? "yes" : "nothing");
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -1,13 +1,19 @@
 #include "app/nav.h"
 
+#include <utility>
+
 namespace app {
 
-void load_nav(AppState& state) { storage::load_nav(state.nav, state.diary_store, state.storage); }
-
-void load_nav(AppState& state, std::vector<storage::DiaryDay> diary_days) {
-    storage::load_nav(state.nav, std::move(diary_days), state.storage);
+void load_nav(NotesContext& notes) {
+    if (notes.tidied_diary_days) {
+        std::vector<storage::DiaryDay> days = std::move(*notes.tidied_diary_days);
+        notes.tidied_diary_days.reset();
+        storage::load_nav(notes.nav, std::move(days), notes.storage);
+        return;
+    }
+    storage::load_nav(notes.nav, notes.diary_store, notes.storage);
 }
 
-void save_nav(const AppState& state) { storage::save_nav(state.nav, state.storage); }
+void save_nav(const NotesContext& notes) { storage::save_nav(notes.nav, notes.storage); }
 
 }  // namespace app

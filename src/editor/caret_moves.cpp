@@ -62,7 +62,7 @@ void settle(EditorState& state, std::uint64_t cursor, bool extend) {
 
 void forget_column(EditorState& state) {
     state.sticky_x.reset();
-    state.hit_highlight.reset();
+    state.search.hit_highlight.reset();
 }
 
 std::int32_t x_of(const VisualLine& line, std::uint64_t p) {
@@ -198,7 +198,7 @@ void move_vertical(EditorState& state, bool up, bool extend) {
         settle(state, skip_hidden_markers(state, pos), extend);
     } else {
         settle(state, skip_hidden_markers(state, std::min(*edge, n)), extend);
-        state.hit_highlight.reset();
+        state.search.hit_highlight.reset();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The open document in the editor: its text, caret and selection, undo and
-// redo, the laid-out lines, the search state, scrolling and flags. Lives on
+// redo, the laid-out lines, the search marks, scrolling and flags. Lives on
 // the UI thread; the text changes only through the commit, undo, redo, the
 // indent of selected lines and loading.
 
@@ -20,17 +20,12 @@
 #include "editor/images/image_cache_fwd.h"
 #include "editor/layout/text_layout.h"
 #include "editor/layout/visual_line.h"
+#include "editor/search_state.h"
 #include "editor/textpos.h"
 
 namespace editor {
 
 using Clock = std::chrono::steady_clock;
-
-struct CharRange {
-    std::uint64_t start = 0;
-    std::uint64_t end = 0;
-    friend bool operator==(const CharRange&, const CharRange&) = default;
-};
 
 // The state before a change.
 struct UndoSnapshot {
@@ -66,11 +61,10 @@ void note_layout_text_change(EditorState& state, std::size_t start, std::size_t 
 
 struct EditorState {
     std::optional<ResizePreview> resize_preview;
-    std::optional<CharRange> hit_highlight;
     std::optional<std::uint64_t> scroll_to_char;
-    // Decoded images and natural sizes (editor/images/image_cache.h); main
-    // sets its window.
-    std::shared_ptr<ImageCache> image_cache = make_image_cache();
+    // Decoded images and natural sizes (editor/images/image_cache.h): none
+    // until the layout with real fonts or the painter first needs it.
+    std::shared_ptr<ImageCache> image_cache;
     std::string text;
     std::vector<UndoSnapshot> undo_stack;  // oldest first
     std::vector<UndoSnapshot> redo_stack;  // most recently undone last
@@ -89,11 +83,7 @@ struct EditorState {
     std::filesystem::path document_path;
     std::filesystem::path section_dir;
     std::vector<std::string> image_refs;  // first-seen order, never shortened while open
-    std::string find_query;
-    std::string replacement;
-    std::vector<CharRange> matches;
-    std::uint64_t current_match = 0;
-    bool find_open = false;
+    SearchState search;                   // the find bar's matches and the search-all hit
     std::optional<std::int32_t> sticky_x;
     std::optional<std::uint32_t> scroll_to_line;
     Clock::time_point last_modified{};
@@ -115,6 +105,9 @@ struct EditorState {
     // an edit touched without comparing whole texts.
     void (*on_text_change)(EditorState& state, std::size_t start, std::size_t old_end,
                            std::size_t new_end) = &note_layout_text_change;
+    // Told when the images shown so far no longer apply (another document or
+    // image folder); set by whoever attaches `image_cache`.
+    void (*on_images_invalid)(EditorState& state) = nullptr;
     // What the layout keeps between calls (editor/layout/layout_lines.h).
     LayoutMemory layout_memory;
 };

@@ -78,7 +78,7 @@ void finish_commit(EditorState& state, std::uint64_t new_cursor, Clock::time_poi
     state.last_edit = now;
     state.cursor = state.anchor = std::min(new_cursor, char_count(state));
     state.sticky_x.reset();
-    state.hit_highlight.reset();
+    state.search.hit_highlight.reset();
     state.dirty = true;
     state.last_modified = now;
     state.relayout = true;

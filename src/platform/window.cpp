@@ -12,17 +12,13 @@
 
 namespace platform {
 
-namespace {
-
-std::optional<std::uint32_t> dpi_from_environment() {
+std::optional<std::uint32_t> dpi_override() {
     const auto value = sys::environment_variable(L"VELLORAN_DPI");
     if (!value || value->empty()) return std::nullopt;
     auto text = base::utf8::narrow_strict(*value);
     if (!text) return std::nullopt;
     return parse_dpi_override(*text);
 }
-
-}  // namespace
 
 base::Status register_window_class(const wchar_t* class_name, WNDPROC procedure, HICON icon) {
     WNDCLASSW wc{};
@@ -54,9 +50,7 @@ int run_message_loop() {
     }
 }
 
-std::uint32_t window_dpi(HWND window) {
-    return effective_dpi(dpi_from_environment(), GetDpiForWindow(window));
-}
+std::uint32_t window_dpi(HWND window) { return effective_dpi(dpi_override(), GetDpiForWindow(window)); }
 
 void set_window_text(HWND window, std::string_view text) {
     std::wstring wide = base::utf8::widen(text);

@@ -75,7 +75,7 @@ TEST(Commit, EqualTextChangesNothing) {
 TEST(Commit, SetsFlagsClampsTheCaretAndForgetsColumnAndHighlight) {
     auto state = make_state("abc", 0);
     state.sticky_x = 40;
-    state.hit_highlight = editor::CharRange{0, 1};
+    state.search.hit_highlight = editor::CharRange{0, 1};
     state.relayout = false;
     TestClock::advance(3s);
     commit_text(state, "中文", 99, false);
@@ -85,7 +85,7 @@ TEST(Commit, SetsFlagsClampsTheCaretAndForgetsColumnAndHighlight) {
     EXPECT_TRUE(state.relayout);
     EXPECT_EQ(state.last_modified, TestClock::now);
     EXPECT_FALSE(state.sticky_x);
-    EXPECT_FALSE(state.hit_highlight);
+    EXPECT_FALSE(state.search.hit_highlight);
     ASSERT_EQ(state.undo_stack.size(), 1u);
     EXPECT_EQ(state.undo_stack[0].text, "abc");
     EXPECT_EQ(state.undo_stack[0].cursor, 0u);
@@ -142,13 +142,13 @@ TEST(Undo, MarksDirtyAndKeepsSearchAndReferences) {
     commit_text(state, "a ![](p.png)", 12, true);
     state.dirty = false;
     state.sticky_x = 5;
-    state.matches = {{0, 1}};
+    state.search.matches = {{0, 1}};
     editor::undo(state);
     EXPECT_EQ(state.text, "a");
     EXPECT_TRUE(state.dirty);
     EXPECT_TRUE(state.relayout);
     EXPECT_EQ(state.sticky_x, 5);
-    EXPECT_EQ(state.matches.size(), 1u);
+    EXPECT_EQ(state.search.matches.size(), 1u);
     EXPECT_EQ(state.image_refs, std::vector<std::string>{"p.png"});
 }
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "env_guard.h"
+#include "support/env_guard.h"
 #include "support/fixture.h"
 #include "sys/fs.h"
 

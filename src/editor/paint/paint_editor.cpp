@@ -39,8 +39,8 @@ LONG sat(std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, 
 std::int32_t image_gap(std::int32_t line_height) { return line_height / 2 >= 5 ? line_height / 2 : 4; }
 
 std::optional<CharRange> highlight_range(const EditorState& s) {
-    if (s.hit_highlight) return s.hit_highlight;
-    if (s.current_match < s.matches.size()) return s.matches[s.current_match];
+    if (s.search.hit_highlight) return s.search.hit_highlight;
+    if (s.search.current_match < s.search.matches.size()) return s.search.matches[s.search.current_match];
     return std::nullopt;
 }
 
@@ -89,7 +89,7 @@ void draw_image_marks(HDC dc, const RECT& r, bool active, std::int32_t line_heig
 
 void paint_image_line(EditorState& state, HDC dc, const FontSet& fonts, const EditorPaintContext& context,
                       const VisualLine& line, LineGeometry at) {
-    ImageCache& cache = *state.image_cache;
+    ImageCache& cache = image_cache_of(state);
     const LineImage& image = *line.image;
     const std::filesystem::path resolved =
         storage::resolve_image_path(state.document_path, state.section_dir, image.path);
@@ -207,7 +207,7 @@ void draw_run(HDC dc, const FontSet& fonts, const VisualLine& line, std::wstring
 }
 
 void paint_editor(EditorState& state, HDC dc, const FontSet& fonts, const EditorPaintContext& context) {
-    ImageCache& cache = *state.image_cache;
+    ImageCache& cache = image_cache_of(state);
     take_decoded_images(cache);
     cache.drawn_this_frame.clear();
     const RECT& r = context.rect;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "app/current_doc.h"
+#include "editor/fonts/layout_lines_gdi.h"
 #include "editor/layout/layout_lines.h"
-#include "editor/layout/layout_lines_gdi.h"
 #include "editor/paint/paint_editor.h"
 #include "platform/gdi/draw.h"
+#include "ui/main_window.h"
+#include "ui/nav/panel_paint.h"
 #include "ui/paint/scrollbars.h"
 #include "ui/text_area.h"
 #include "ui/window_rules.h"
@@ -41,32 +42,32 @@ void paint_editor_area(app::AppState& state, const PaintContext& context, const 
     }
     editor::layout_lines(e, *context.measurer, *context.fonts, params);
     editor::EditorPaintContext ec;
-    ec.resize_active = state.resize_drag.active;
-    ec.resize_line = state.resize_drag.line_pos;
+    ec.resize_active = state.input.resize_drag.active;
+    ec.resize_line = state.input.resize_drag.line_pos;
     ec.rect = to_rect(text);
-    ec.mouse_inside = state.mouse_inside;
-    ec.mouse_x = state.mouse_x;
-    ec.mouse_y = state.mouse_y;
-    ec.focused = state.editor_focused;
+    ec.mouse_inside = state.input.mouse_inside;
+    ec.mouse_x = state.input.mouse_x;
+    ec.mouse_y = state.input.mouse_y;
+    ec.focused = state.view.editor_focused;
     editor::paint_editor(e, context.dc, *context.fonts, ec);
 }
 
 void paint_scrollbars(app::AppState& state, HDC dc, const LayoutMetrics& m, const Rect& text) {
-    state.v_thumb = RECT{};
-    state.h_thumb = RECT{};
+    state.view.v_thumb = RECT{};
+    state.view.h_thumb = RECT{};
     const ScrollbarGeometry v =
         vertical_scrollbar(text, m.scrollbar_w, state.editor.content_height, state.editor.scroll_y);
-    state.v_track = to_rect(v.track);
+    state.view.v_track = to_rect(v.track);
     if (v.thumb) {
-        state.v_thumb = to_rect(*v.thumb);
-        platform::gdi::fill_round_rect(dc, state.v_thumb, 4, kThumb, false, 0);
+        state.view.v_thumb = to_rect(*v.thumb);
+        platform::gdi::fill_round_rect(dc, state.view.v_thumb, 4, kThumb, false, 0);
     }
     const ScrollbarGeometry h =
         horizontal_scrollbar(text, m.scrollbar_w, state.editor.content_width, state.editor.scroll_x);
-    state.h_track = to_rect(h.track);
+    state.view.h_track = to_rect(h.track);
     if (h.thumb) {
-        state.h_thumb = to_rect(*h.thumb);
-        platform::gdi::fill_round_rect(dc, state.h_thumb, 4, kThumb, false, 0);
+        state.view.h_thumb = to_rect(*h.thumb);
+        platform::gdi::fill_round_rect(dc, state.view.h_thumb, 4, kThumb, false, 0);
     }
 }
 
@@ -79,31 +80,28 @@ void paint_caret(app::AppState& state, HDC dc, const Rect& t) {
                                  std::max<std::int64_t>(std::int64_t{t.bottom} - caret.height, t.top));
     const RECT box{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + 2),
                    static_cast<LONG>(std::min<std::int64_t>(y + caret.height, INT32_MAX))};
-    const bool focused = state.editor_focused && GetFocus() == state.hwnd;
-    const bool moved = !same_rect(box, state.caret_box);
+    const bool focused = caret_focused(state.view);
+    // A moving caret is shown at once; the window restarts its blink.
+    const bool moved = !same_rect(box, state.view.caret_box);
     if (moved) {
-        state.caret_box = box;
-        state.caret_on = true;
-        if (focused) {
-            // A moving caret is shown at once: the blink starts again.
-            state.caret_timer_on = true;
-            SetTimer(state.hwnd, 2, kCaretBlinkMs, nullptr);
-        }
+        state.view.caret_box = box;
+        state.view.caret_on = true;
     }
-    if (focused && (moved || state.caret_on) && caret.height > 0) fill(dc, box, kCaret);
+    if (focused && (moved || state.view.caret_on) && caret.height > 0) fill(dc, box, kCaret);
 }
 
 }  // namespace
 
 void paint_main_window(app::AppState& state, const PaintContext& context, const RECT& area) {
-    const Rect c = client_rect(state.hwnd);
-    const LayoutMetrics m = layout_metrics(state);
+    const Rect c = client_rect(state.view.hwnd);
+    const LayoutMetrics m = layout_metrics(state.view);
+    ui::nav::clear_regions(state.regions);
     fill(context.dc, area, kWhite);
-    const Rect text = text_rect(m, client_rect(state.hwnd));
+    ui::nav::paint_nav_panel(state, context.dc, m);
+    const Rect text = text_rect(m, client_rect(state.view.hwnd));
     paint_editor_area(state, context, m, c, text);
     paint_scrollbars(state, context.dc, m, text);
     paint_caret(state, context.dc, text);
-    app::update_window_title(state);
 }
 
 }  // namespace ui::paint
