@@ -327,3 +327,15 @@ TEST(TidyLinks, DiaryDaysInALinkedYearFolderStayButAreListed) {
     ASSERT_EQ(listing.diary_days.size(), 1u);
     EXPECT_EQ(listing.diary_days[0].path, base / L"yearlink" / L"diary" / L"2023" / L"2023-02-03.txt");
 }
+
+TEST_F(Tidy, AClosedFolderInOtherLetterCaseIsStillTidied) {
+    // The file system folds case: "closed" on disk is the topics' Closed folder.
+    file("topics/closed/B.txt");
+    file("topics/A.txt");
+    file("topics/A/closed/C.txt");
+    storage::StorageListing listing;
+    EXPECT_EQ(storage::tidy_storage(storage_, listing).closed_filed, 1u);
+    EXPECT_FALSE(exists("topics/closed/B.txt"));
+    // Open topics' Closed folders are not the pass's, whatever their case.
+    EXPECT_TRUE(exists("topics/A/closed/C.txt"));
+}

@@ -145,7 +145,6 @@ void scan_diary(const fs::path& diary, Scan& scan) {
 
 void scan_topics(const fs::path& topics, Scan& scan) {
     const fs::path closed = topics / L"Closed";
-    scan.closed.add_folder(closed);
     // The legacy closed folders are renamed, assets folders included; the
     // walk never goes through a link.
     sys::walk(topics, sys::Links::never, [&](const sys::WalkStep& step) {
@@ -153,6 +152,9 @@ void scan_topics(const fs::path& topics, Scan& scan) {
         if (e.folder && meta::is_legacy_closed_name(e.name)) scan.legacy_closed.push_back(e.path);
         if (!e.folder && meta::is_legacy_meta_name(e.name) && !below_assets(e.path, topics))
             scan.side_files.push_back(e.path);
+        // Kept under the names the pass asks for; a folder whose letter case
+        // differs on disk is listed again when asked, as the file system finds it.
+        if (e.path.native() == closed.native() && e.folder && !e.link) scan.closed.add_folder(e.path);
         if (lies_below(e.path, closed)) {
             scan.closed.add_entry(e);
             if (e.folder && !e.link) scan.closed.add_folder(e.path);
