@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
 #include "storage/meta/meta.h"
 #include "storage/topics/topic_path_ops.h"
+#include "sys/fs.h"
 
 namespace ui::nav {
 namespace {
@@ -24,7 +24,7 @@ std::wstring folded(const fs::path& path) {
     std::wstring text = path.native();
     std::replace(text.begin(), text.end(), L'/', L'\\');
     while (text.size() > 1 && text.back() == L'\\') text.pop_back();
-    return storage::disk::fold_case(text);
+    return sys::fold_case(text);
 }
 
 // `inner` is `outer` or lies below it.
@@ -104,7 +104,7 @@ TopicFacts cached_topic_facts(RowCache& cache, const storage::Storage& topics, c
     if (const auto dir = subtopic_folder(topics, path, subtopic_dir)) {
         fresh.folder = folded(*dir);
         if (fresh.facts.has_children) {
-            const auto attributes = storage::disk::attributes(*dir);
+            const auto attributes = sys::attributes(*dir);
             fresh.facts.folder_is_link = attributes && attributes->link;
         }
     }
@@ -180,7 +180,7 @@ void diary_entry_changed(RowCache& cache, const fs::path& changed, bool removed)
     if (!cache.diary) return;
     const fs::path name = changed.filename();
     // The temporary file of a save never is a day.
-    if (storage::disk::fold_case(name.extension().native()) == storage::disk::fold_case(L".tmp")) return;
+    if (sys::fold_case(name.extension().native()) == sys::fold_case(L".tmp")) return;
     if (!removed && storage::is_diary_file_name(base::utf8::from_path(name))) {
         const auto date = storage::parse_diary_date(base::utf8::from_path(name.stem()));
         const std::wstring at = folded(changed);

@@ -6,8 +6,8 @@
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "outline/line_kinds.h"
-#include "storage/assets/disk.h"
 #include "storage/topics/topic_path_ops.h"
+#include "sys/walk.h"
 
 namespace ui::nav {
 namespace {
@@ -33,7 +33,7 @@ struct Walk {
     std::vector<NavRow>& rows;
     // Folders a linked subtopic folder led into: a link back up the tree
     // must not make the rows recurse without end.
-    storage::disk::FolderVisits visits;
+    sys::FolderVisits visits;
 
     void topic(const storage::TopicEntry& entry, bool closed, std::uint64_t depth) {
         const std::filesystem::path dir = children_dir(entry);
