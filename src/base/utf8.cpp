@@ -149,9 +149,16 @@ std::optional<std::string> narrow_strict(std::wstring_view text) {
     return out;
 }
 
+// Windows paths are UTF-16; elsewhere (the native test build) they are UTF-8 already.
+#ifdef _WIN32
 std::filesystem::path to_path(std::string_view text) { return std::filesystem::path(widen(text)); }
 
 std::string from_path(const std::filesystem::path& path) { return narrow(path.native()); }
+#else
+std::filesystem::path to_path(std::string_view text) { return std::filesystem::path(std::string(text)); }
+
+std::string from_path(const std::filesystem::path& path) { return path.native(); }
+#endif
 
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
