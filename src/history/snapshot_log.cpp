@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "history/buffered_io.h"
 #include "history/log_format.h"
+#include "history/log_scan.h"
 #include "history/report.h"
 #include "i18n/texts.h"
 #include "sys/fs.h"
@@ -33,15 +34,6 @@ base::Error failed(std::string_view message, const fs::path& path, const std::er
     return failed(message, path, file::os_error(os));
 }
 
-enum class Scan { Clean, Damaged, ForeignHeader, ReadFailed };
-
-struct ScanResult {
-    Scan outcome = Scan::Clean;
-    std::vector<SnapshotEntry> entries;
-    bool magic_without_lf = false;
-    std::optional<base::Error> error;
-};
-
 ScanResult scan_log(const fs::path& log) {
     ScanResult result;
     auto opened = LogFile::open_for_reading(log);
@@ -58,48 +50,7 @@ ScanResult scan_log(const fs::path& log) {
         return result;
     }
     BufferedReader reader(file, *size);
-    std::string line;
-    auto got = reader.read_line(line);
-    if (!got) {
-        result.outcome = Scan::ReadFailed;
-        result.error = std::move(got).error();
-        return result;
-    }
-    if (*got == 0) return result;
-    const bool has_lf = line.back() == '\n';
-    if (std::string_view(line).substr(0, line.size() - (has_lf ? 1 : 0)) != kMagic) {
-        result.outcome = Scan::ForeignHeader;
-        return result;
-    }
-    // A bare "QXHIST1" at the end: appending after it would glue the first
-    // header onto the magic line, so it is healed like a damaged tail.
-    if (!has_lf) result.outcome = Scan::Damaged;
-
-    std::string key;
-    for (;;) {
-        got = reader.read_line(line);
-        if (!got) {
-            result.outcome = Scan::ReadFailed;
-            result.error = std::move(got).error();
-            result.entries.clear();
-            return result;
-        }
-        if (*got == 0) break;
-        const auto header = parse_header_line(line);
-        if (!header || header->key_len > reader.left() ||
-            !reader.read_exact(key, static_cast<std::size_t>(header->key_len)) ||
-            !base::utf8::is_valid(key)) {
-            result.outcome = Scan::Damaged;
-            break;
-        }
-        const std::uint64_t offset = reader.position();
-        if (!reader.skip(header->body_len)) {
-            result.outcome = Scan::Damaged;
-            break;
-        }
-        result.entries.push_back(SnapshotEntry{key, header->time, header->hash, header->body_len, offset});
-    }
-    return result;
+    return scan_records(reader);
 }
 
 // Keeps a log this program cannot read: it goes aside under a free name, so
