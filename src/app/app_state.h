@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/datetime.h"
 #include "editor/editor_state.h"
@@ -18,6 +19,7 @@
 #include "storage/nav/nav_state.h"
 #include "storage/settings.h"
 #include "storage/storage.h"
+#include "ui/nav/action.h"
 
 namespace app {
 
@@ -88,6 +90,12 @@ struct AppState {
     // The edit time of the text whose failed save was last shown: the
     // autosave retries it silently until the text changes again.
     std::optional<editor::Clock::time_point> save_failure_shown_for;
+    // The clickable regions of the last paint, in painting order; ids count from 1 at every paint.
+    std::vector<ui::nav::HitRegion> hit_regions;
+    std::uint64_t next_region_id = 1;
+    // The tooltip of the hovered region, shown in the status bar.
+    std::optional<std::string> hover_tip;
+    bool splitter_drag = false;
 };
 
 // The general handle and the diary, topics and memos handles, all on one
