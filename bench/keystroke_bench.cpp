@@ -80,13 +80,13 @@ void caret_to_middle(app::AppState& state) {
     e.cursor = e.anchor = e.lines[e.lines.size() / 2].start_char + 3;
     e.scroll_to_char = e.cursor;
     e.relayout = true;
-    repaint_now(state.hwnd);
+    repaint_now(state.view.hwnd);
     pump();
 }
 
 bool typing(app::AppState& state, bool wrap, int keys) {
-    HWND window = state.hwnd;
-    state.settings.wrap = wrap;
+    HWND window = state.view.hwnd;
+    state.notes.settings.wrap = wrap;
     caret_to_middle(state);
     const std::size_t before = state.editor.text.size();
 
@@ -184,33 +184,34 @@ int main(int argc, char** argv) {
 
     app::AppState* state =
         app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
-    app::load_nav(*state);
+    app::load_nav(state->notes);
     app::open_start_document(*state);
     app::open_document(*state, storage::DocId::memo("big"));
-    if (!state->open_doc || state->open_doc->id != storage::DocId::memo("big") ||
+    if (!state->notes.open_doc || state->notes.open_doc->id != storage::DocId::memo("big") ||
         state->editor.text.size() < note.size() - 16) {
-        std::fprintf(stderr, "the 5 MB memo did not open: %s\n", state->pending_error.value_or("").c_str());
+        std::fprintf(stderr, "the 5 MB memo did not open: %s\n",
+                     state->errors.pending_error.value_or("").c_str());
         return 1;
     }
-    state->pending_error.reset();  // a box would wait for a click
+    state->errors.pending_error.reset();  // a box would wait for a click
 
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
     ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);
     UpdateWindow(window);
-    state->editor_focused = true;
+    state->view.editor_focused = true;
     SetFocus(window);
     pump();
     state->editor.clock = &read_fake_clock;
     // Typing needs the editor focused; under a display without a window
     // manager focus can stay elsewhere, which would type nothing.
-    state->editor_focused = true;
+    state->view.editor_focused = true;
 
     RECT client{};
     GetClientRect(window, &client);
     std::printf("5 MB memo: %zu bytes; client area %ld x %ld at %u dpi, line numbers %s\n",
                 state->editor.text.size(), client.right - client.left, client.bottom - client.top,
-                state->fonts.dpi, state->settings.line_numbers ? "on" : "off");
+                state->view.fonts.dpi, state->notes.settings.line_numbers ? "on" : "off");
 
     bool ok = true;
     for (const bool wrap : {false, true}) ok = typing(*state, wrap, keys) && ok;

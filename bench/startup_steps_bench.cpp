@@ -112,7 +112,7 @@ int main() {
     app::AppState* state =
         app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
     step("state and font set");
-    app::load_nav(*state);
+    app::load_nav(state->notes);
     step("load_nav");
     app::open_start_document(*state);
     step("open_start_document");

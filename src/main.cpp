@@ -111,16 +111,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     app::AppState* state =
         app::new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
-    state->status_error = status.problem;
-    state->storage_problem = status.problem;
+    state->errors.status_error = status.problem;
+    state->errors.storage_problem = status.problem;
 
-    app::load_nav(*state);
+    app::load_nav(state->notes);
     app::open_start_document(*state);
     if (auto named = app::start_document_from(environment_text(L"VELLORAN_OPEN"))) {
         if (named->ok()) {
             app::open_document(*state, named->value());
         } else {
-            app::report_open_failure(*state, named->error());
+            app::report_open_failure(state->errors, named->error());
         }
     }
 
@@ -128,18 +128,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);
     UpdateWindow(window);
-    state->editor_focused = true;
+    state->view.editor_focused = true;
     SetFocus(window);
     InvalidateRect(window, nullptr, FALSE);
     InvalidateRect(window, nullptr, FALSE);
 
     ui::show_pending_error(*state);
-    state->editor_focused = true;
+    state->view.editor_focused = true;
     InvalidateRect(window, nullptr, FALSE);
     ui::update_timers(*state);
 
     const int code = platform::run_message_loop();
-    app::recycle_unreferenced_images(*state);
+    app::recycle_unreferenced_images(state->notes, state->editor, state->errors);
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -6,23 +6,23 @@
 
 namespace app {
 
-void use_storage(AppState& state, const storage::Storage& opened) {
-    state.storage = opened;
-    state.diary_store = opened;
-    state.topics_store = opened;
-    state.memos_store = opened;
+void use_storage(NotesContext& notes, const storage::Storage& opened) {
+    notes.storage = opened;
+    notes.diary_store = opened;
+    notes.topics_store = opened;
+    notes.memos_store = opened;
 }
 
 AppState* new_app_state(HWND window, storage::Settings settings, const storage::Storage& opened,
                         history::SnapshotIndex history) {
     auto* state = new AppState();
-    state->hwnd = window;
+    state->view.hwnd = window;
     state->editor.last_modified = editor::Clock::now();
-    state->settings = std::move(settings);
-    use_storage(*state, opened);
-    state->history = std::move(history);
-    state->fonts = editor::build_font_set(platform::window_dpi(window), state->settings.font_size,
-                                          state->settings.font_family);
+    state->notes.settings = std::move(settings);
+    use_storage(state->notes, opened);
+    state->notes.history = std::move(history);
+    state->view.fonts = editor::build_font_set(platform::window_dpi(window), state->notes.settings.font_size,
+                                               state->notes.settings.font_family);
     return state;
 }
 

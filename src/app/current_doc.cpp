@@ -31,20 +31,20 @@ std::string one_line(std::string_view en, std::string_view zh, const base::Error
     return i18n_format(pick(en, zh), {error});
 }
 
-fs::path section_dir(const AppState& state, std::uint8_t section) {
+fs::path section_dir(const NotesContext& notes, std::uint8_t section) {
     switch (section) {
         case storage::kSectionDiary:
-            return state.storage.root / L"diary";
+            return notes.storage.root / L"diary";
         case storage::kSectionTopics:
-            return state.storage.root / L"topics";
+            return notes.storage.root / L"topics";
         default:
-            return state.storage.root / L"memos";
+            return notes.storage.root / L"memos";
     }
 }
 
-base::Status save_diary(AppState& state, const fs::path& file) {
-    if (!state.editor.text.empty()) {
-        base::Status written = storage::write_file_atomic(file, state.editor.text);
+base::Status save_diary(NotesContext& notes, const editor::EditorState& editor, const fs::path& file) {
+    if (!editor.text.empty()) {
+        base::Status written = storage::write_file_atomic(file, editor.text);
         if (!written) {
             return base::wrap_error(i18n_format(pick("Failed to save the diary file: {}", "保存日记失败：{}"),
                                                 {base::utf8::quoted_path(file)}),
@@ -55,23 +55,24 @@ base::Status save_diary(AppState& state, const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return {};
     if (!fs::remove(file, ec)) return storage::err_delete_diary(file).with_cause(base::error_code_text(ec));
-    storage::meta::meta_forget(state.diary_store, file);
+    storage::meta::meta_forget(notes.diary_store, file);
     storage::prune_empty_date_dirs(file);
     return {};
 }
 
-base::Status save_topic(AppState& state, const storage::TopicPath& path) {
-    const auto location = storage::locate_topic(state.topics_store.root, path);
+base::Status save_topic(NotesContext& notes, const editor::EditorState& editor,
+                        const storage::TopicPath& path) {
+    const auto location = storage::locate_topic(notes.topics_store.root, path);
     if (!location) return storage::err_topic_missing(path);
-    base::Status written = storage::write_file_atomic(location->file, state.editor.text);
+    base::Status written = storage::write_file_atomic(location->file, editor.text);
     if (!written) {
         return base::wrap_error(i18n_format(pick("Failed to save the topic: {}", "保存事务失败：{}"),
                                             {base::utf8::quoted_path(location->file)}),
                                 written.error());
     }
     // A topic's save always makes it the most recently modified.
-    const auto entry = storage::meta::doc_meta_or_default(state.topics_store, location->file);
-    base::Status stored = storage::meta::meta_put(state.topics_store, location->file, entry.scroll_line,
+    const auto entry = storage::meta::doc_meta_or_default(notes.topics_store, location->file);
+    base::Status stored = storage::meta::meta_put(notes.topics_store, location->file, entry.scroll_line,
                                                   now_local(), entry.closed);
     if (!stored) {
         return base::wrap_error(
@@ -93,42 +94,42 @@ struct OpenedText {
     std::uint8_t section = storage::kSectionDiary;
 };
 
-base::Result<OpenedText> read_document(AppState& state, const storage::DocId& id) {
+base::Result<OpenedText> read_document(NotesContext& notes, const storage::DocId& id) {
     OpenedText out;
     if (const auto* day = id.as_diary()) {
-        auto text = storage::read_diary(state.diary_store.root, day->date);
+        auto text = storage::read_diary(notes.diary_store.root, day->date);
         if (!text) return std::move(text).error();
-        out.path = storage::diary_day_path(state.diary_store.root, day->date);
+        out.path = storage::diary_day_path(notes.diary_store.root, day->date);
         out.text = std::move(*text);
-        if (auto entry = storage::meta::meta_get(state.diary_store,
-                                                 storage::meta::meta_key(state.diary_store.root, out.path))) {
+        if (auto entry = storage::meta::meta_get(notes.diary_store,
+                                                 storage::meta::meta_key(notes.diary_store.root, out.path))) {
             out.scroll_line = entry->scroll_line;
         }
         out.section = storage::kSectionDiary;
     } else if (const auto* topic = id.as_topic()) {
-        auto info = storage::topic_info(state.topics_store, topic->path);
+        auto info = storage::topic_info(notes.topics_store, topic->path);
         if (!info) return std::move(info).error();
-        auto text = storage::read_topic(state.topics_store.root, topic->path);
+        auto text = storage::read_topic(notes.topics_store.root, topic->path);
         if (!text) return std::move(text).error();
         out.path = info->file;
         out.text = std::move(*text);
-        if (auto entry = storage::meta::doc_meta(state.topics_store, out.path))
+        if (auto entry = storage::meta::doc_meta(notes.topics_store, out.path))
             out.scroll_line = entry->scroll_line;
         out.section = storage::kSectionTopics;
     } else {
         const std::string& name = id.as_memo()->name;
-        out.path = storage::memo_path(state.memos_store.root, name);
+        out.path = storage::memo_path(notes.memos_store.root, name);
         std::error_code ec;
         if (!fs::is_regular_file(out.path, ec)) return storage::err_memo_missing(name);
-        const auto entry = storage::meta::memo_meta(state.memos_store, out.path);
+        const auto entry = storage::meta::memo_meta(notes.memos_store, out.path);
         const std::optional<std::uint32_t> kept = entry ? entry->scroll_line : std::nullopt;
-        base::Status stored = storage::meta::memo_meta_put(state.memos_store, out.path, kept, now_local());
+        base::Status stored = storage::meta::memo_meta_put(notes.memos_store, out.path, kept, now_local());
         if (!stored) {
             return base::wrap_error(
                 std::string(pick("Failed to update the memo metadata", "更新备忘 meta 失败")),
                 stored.error());
         }
-        auto text = storage::read_memo(state.memos_store.root, name);
+        auto text = storage::read_memo(notes.memos_store.root, name);
         if (!text) return std::move(text).error();
         out.text = std::move(*text);
         out.scroll_line = kept;
@@ -137,13 +138,13 @@ base::Result<OpenedText> read_document(AppState& state, const storage::DocId& id
     return out;
 }
 
-std::optional<storage::DocId> find_help_memo(const AppState& state) {
+std::optional<storage::DocId> find_help_memo(const NotesContext& notes) {
     const std::string_view mine = i18n::text(i18n::TextId::HelpMemoName);
     const std::string_view other = i18n::is_english() ? i18n::text_zh(i18n::TextId::HelpMemoName)
                                                       : i18n::text_en(i18n::TextId::HelpMemoName);
     for (const std::string_view name : {mine, other}) {
         std::error_code ec;
-        if (fs::is_regular_file(storage::memo_path(state.memos_store.root, name), ec)) {
+        if (fs::is_regular_file(storage::memo_path(notes.memos_store.root, name), ec)) {
             return storage::DocId::memo(std::string(name));
         }
     }
@@ -151,77 +152,77 @@ std::optional<storage::DocId> find_help_memo(const AppState& state) {
 }
 
 void focus_editor(AppState& state) {
-    state.editor_focused = true;
-    SetFocus(state.hwnd);
-    InvalidateRect(state.hwnd, nullptr, FALSE);
-    InvalidateRect(state.hwnd, nullptr, FALSE);
+    state.view.editor_focused = true;
+    SetFocus(state.view.hwnd);
+    InvalidateRect(state.view.hwnd, nullptr, FALSE);
+    InvalidateRect(state.view.hwnd, nullptr, FALSE);
 }
 
 }  // namespace
 
-void save_document(AppState& state) {
-    if (!state.editor.dirty || !state.open_doc) return;
-    storage::OpenDoc& doc = *state.open_doc;
+void save_document(NotesContext& notes, editor::EditorState& editor, ErrorSlots& errors) {
+    if (!editor.dirty || !notes.open_doc) return;
+    storage::OpenDoc& doc = *notes.open_doc;
     if (doc.disk_time) {
         const auto now = storage::file_write_time(doc.path);
-        if (now && *now != *doc.disk_time) state.changed_outside = true;
+        if (now && *now != *doc.disk_time) notes.changed_outside = true;
     }
     base::Status saved;
     if (const auto* day = doc.id.as_diary()) {
-        saved = save_diary(state, storage::diary_day_path(state.diary_store.root, day->date));
+        saved = save_diary(notes, editor, storage::diary_day_path(notes.diary_store.root, day->date));
     } else if (const auto* topic = doc.id.as_topic()) {
-        saved = save_topic(state, topic->path);
+        saved = save_topic(notes, editor, topic->path);
     } else {
-        saved = storage::save_memo(state.memos_store.root, doc.id.as_memo()->name, state.editor.text);
+        saved = storage::save_memo(notes.memos_store.root, doc.id.as_memo()->name, editor.text);
     }
     if (!saved) {
-        state.pending_error = one_line("Failed to save: {}", "保存失败：{}", saved.error());
+        errors.pending_error = one_line("Failed to save: {}", "保存失败：{}", saved.error());
         return;
     }
-    state.editor.dirty = false;
-    state.last_saved = now_local();
+    editor.dirty = false;
+    notes.last_saved = now_local();
     doc.disk_time = storage::file_write_time(doc.path);
-    history::record_snapshot(state.history, state.storage.root, doc.path, state.editor.text, false);
+    history::record_snapshot(notes.history, notes.storage.root, doc.path, editor.text, false);
 }
 
 void open_document(AppState& state, const storage::DocId& id) {
-    save_document(state);
+    save_document(state.notes, state.editor, state.errors);
     // Never load another document over text that could not be saved.
-    if (state.editor.dirty && state.open_doc) return;
-    remember_scroll_line(state);
-    auto opened = read_document(state, id);
+    if (state.editor.dirty && state.notes.open_doc) return;
+    remember_scroll_line(state.notes, state.editor);
+    auto opened = read_document(state.notes, id);
     if (!opened) {
-        report_open_failure(state, opened.error());
+        report_open_failure(state.errors, opened.error());
         return;
     }
     const auto disk_time = storage::file_write_time(opened->path);
-    recycle_unreferenced_images(state);
-    editor::bind_document(state.editor, opened->path, section_dir(state, opened->section));
+    recycle_unreferenced_images(state.notes, state.editor, state.errors);
+    editor::bind_document(state.editor, opened->path, section_dir(state.notes, opened->section));
     editor::load_text(state.editor, std::move(opened->text));
     reset_image_refs(state.editor);
     state.editor.scroll_to_line = opened->scroll_line.value_or(0);
-    state.open_doc = storage::OpenDoc{opened->path, id, disk_time, opened->section};
-    state.changed_outside = false;
+    state.notes.open_doc = storage::OpenDoc{opened->path, id, disk_time, opened->section};
+    state.notes.changed_outside = false;
     update_window_title(state);
 }
 
 void open_start_document(AppState& state) {
-    if (state.settings.diary_visible) {
+    if (state.notes.settings.diary_visible) {
         open_document(state, storage::DocId::diary(now_local().date));
         return;
     }
-    if (auto help = find_help_memo(state)) {
+    if (auto help = find_help_memo(state.notes)) {
         open_document(state, *help);
         return;
     }
     const std::string_view name = i18n::text(i18n::TextId::HelpMemoName);
-    auto created = storage::create_memo(state.memos_store, name);
+    auto created = storage::create_memo(state.notes.memos_store, name);
     if (!created) {
         std::fprintf(stderr, "help memo: %s\n", created.error().text().c_str());
         return;
     }
-    base::Status written =
-        storage::save_memo(state.memos_store.root, created->name, i18n::text(i18n::TextId::HelpMemoBody));
+    base::Status written = storage::save_memo(state.notes.memos_store.root, created->name,
+                                              i18n::text(i18n::TextId::HelpMemoBody));
     if (!written) std::fprintf(stderr, "help memo: %s\n", written.error().text().c_str());
     open_document(state, storage::DocId::memo(created->name));
 }
@@ -237,41 +238,42 @@ void open_start_document_and_focus(AppState& state) {
 }
 
 void update_window_title(AppState& state) {
-    const std::string title = state.open_doc ? "Velloran | " + base::utf8::from_path(state.open_doc->path)
-                                             : std::string("Velloran");
-    if (state.window_title == title) return;
-    platform::set_window_text(state.hwnd, title);
-    state.window_title = title;
+    const std::string title = state.notes.open_doc
+                                  ? "Velloran | " + base::utf8::from_path(state.notes.open_doc->path)
+                                  : std::string("Velloran");
+    if (state.view.window_title == title) return;
+    platform::set_window_text(state.view.hwnd, title);
+    state.view.window_title = title;
 }
 
 void refresh_open_topic(AppState& state) {
-    if (!state.open_doc) return;
-    const auto* topic = state.open_doc->id.as_topic();
+    if (!state.notes.open_doc) return;
+    const auto* topic = state.notes.open_doc->id.as_topic();
     if (topic == nullptr) return;
-    auto info = storage::topic_info(state.topics_store, topic->path);
+    auto info = storage::topic_info(state.notes.topics_store, topic->path);
     if (!info) return;
-    state.open_doc->path = info->file;
-    state.open_doc->disk_time = storage::file_write_time(info->file);
-    editor::bind_document(state.editor, info->file, section_dir(state, storage::kSectionTopics));
+    state.notes.open_doc->path = info->file;
+    state.notes.open_doc->disk_time = storage::file_write_time(info->file);
+    editor::bind_document(state.editor, info->file, section_dir(state.notes, storage::kSectionTopics));
     update_window_title(state);
 }
 
-void recycle_unreferenced_images(AppState& state) {
-    save_document(state);
+void recycle_unreferenced_images(NotesContext& notes, editor::EditorState& editor, ErrorSlots& errors) {
+    save_document(notes, editor, errors);
     // The file would not show what the unsaved text still references.
-    if (state.editor.dirty && state.open_doc) return;
+    if (editor.dirty && notes.open_doc) return;
     const storage::FileRead file =
-        state.editor.document_path.empty()
+        editor.document_path.empty()
             ? storage::FileRead{{}, std::make_error_code(std::errc::no_such_file_or_directory)}
-            : storage::read_text_file(state.editor.document_path);
+            : storage::read_text_file(editor.document_path);
     if (file.ok()) {
         const auto kept = storage::extract_image_refs(file.bytes);
-        for (const std::string& reference : state.editor.image_refs) {
+        for (const std::string& reference : editor.image_refs) {
             if (std::find(kept.begin(), kept.end(), reference) != kept.end()) continue;
-            (void)storage::recycle_image(state.editor.document_path, state.editor.section_dir, reference);
+            (void)storage::recycle_image(editor.document_path, editor.section_dir, reference);
         }
     }
-    reset_image_refs(state.editor);
+    reset_image_refs(editor);
 }
 
 void switch_storage_dir(AppState& state, const fs::path& folder) {
@@ -281,13 +283,13 @@ void switch_storage_dir(AppState& state, const fs::path& folder) {
             i18n_format(pick("The configured Storage folder cannot be used:\n{}\n\n{}\n\nChoose what to do:",
                              "配置的存储目录无法使用：\n{}\n\n{}\n\n请选择处置方式："),
                         {folder, opened.error()});
-        state.status_error = text;
-        state.pending_error = text;
+        state.errors.status_error = text;
+        state.errors.pending_error = text;
         return;
     }
-    state.settings.storage_dir = folder;
-    base::Status saved = storage::save_settings(state.settings);
-    if (!saved) state.pending_error = storage::settings_save_error_text(saved.error());
+    state.notes.settings.storage_dir = folder;
+    base::Status saved = storage::save_settings(state.notes.settings);
+    if (!saved) state.errors.pending_error = storage::settings_save_error_text(saved.error());
     reload_storage(state);
 }
 
@@ -296,22 +298,22 @@ void tidy_and_report(const storage::Storage& opened) {
     if (storage::tidied_anything(counts)) std::fprintf(stderr, "%s\n", storage::tidy_summary(counts).c_str());
 }
 
-void report_open_failure(AppState& state, const base::Error& error) {
-    state.pending_error = one_line("Failed to open the document: {}", "打开文档失败：{}", error);
+void report_open_failure(ErrorSlots& errors, const base::Error& error) {
+    errors.pending_error = one_line("Failed to open the document: {}", "打开文档失败：{}", error);
 }
 
 void reload_storage(AppState& state) {
-    auto opened = storage::open_storage(state.settings.storage_dir);
+    auto opened = storage::open_storage(state.notes.settings.storage_dir);
     if (!opened) {
-        state.pending_error = one_line("Failed to initialize the new Storage folder: {}",
-                                       "新存储目录初始化失败：{}", opened.error());
+        state.errors.pending_error = one_line("Failed to initialize the new Storage folder: {}",
+                                              "新存储目录初始化失败：{}", opened.error());
         return;
     }
     tidy_and_report(*opened);
-    use_storage(state, *opened);
-    state.open_doc.reset();
-    load_nav(state);
-    state.status_error.reset();
+    use_storage(state.notes, *opened);
+    state.notes.open_doc.reset();
+    load_nav(state.notes);
+    state.errors.status_error.reset();
     open_start_document(state);
 }
 

@@ -6,13 +6,16 @@
 #include <filesystem>
 
 #include "app/app_state.h"
+#include "app/error_slots.h"
+#include "app/notes_context.h"
+#include "editor/editor_state.h"
 #include "storage/doc_id.h"
 
 namespace app {
 
 // Saves the open document when it is dirty (an emptied diary day loses its
 // file and metadata) and records a history snapshot.
-void save_document(AppState& state);
+void save_document(NotesContext& notes, editor::EditorState& editor, ErrorSlots& errors);
 // Saves the current document and its scroll line, then makes `id` current.
 // After a failed save the current document stays, with its edits.
 void open_document(AppState& state, const storage::DocId& id);
@@ -24,16 +27,16 @@ void update_window_title(AppState& state);
 // After the open topic got a new name or place: binds the editor to its file again.
 void refresh_open_topic(AppState& state);
 // Saves, then sends images the document no longer references to the Recycle Bin.
-void recycle_unreferenced_images(AppState& state);
+void recycle_unreferenced_images(NotesContext& notes, editor::EditorState& editor, ErrorSlots& errors);
 void switch_storage_dir(AppState& state, const std::filesystem::path& folder);
 // The tidy pass of a storage folder being loaded, its summary line on
 // standard error when it changed anything.
 void tidy_and_report(const storage::Storage& opened);
 // "Failed to open the document: {}" as the pending error.
-void report_open_failure(AppState& state, const base::Error& error);
+void report_open_failure(ErrorSlots& errors, const base::Error& error);
 void reload_storage(AppState& state);
 
 // Stores the line at the top of the view as the open document's scroll line.
-void remember_scroll_line(AppState& state);
+void remember_scroll_line(NotesContext& notes, const editor::EditorState& editor);
 
 }  // namespace app

@@ -2,8 +2,8 @@
 
 namespace app {
 
-void load_nav(AppState& state) { storage::load_nav(state.nav, state.diary_store, state.storage); }
+void load_nav(NotesContext& notes) { storage::load_nav(notes.nav, notes.diary_store, notes.storage); }
 
-void save_nav(const AppState& state) { storage::save_nav(state.nav, state.storage); }
+void save_nav(const NotesContext& notes) { storage::save_nav(notes.nav, notes.storage); }
 
 }  // namespace app

@@ -1,12 +1,12 @@
 #pragma once
-// The tree state of the storage folder in the AppState: nav.txt over the
-// default folding of the diary.
+// The tree state of the storage folder: nav.txt over the default folding of
+// the diary.
 
-#include "app/app_state.h"
+#include "app/notes_context.h"
 
 namespace app {
 
-void load_nav(AppState& state);
-void save_nav(const AppState& state);
+void load_nav(NotesContext& notes);
+void save_nav(const NotesContext& notes);
 
 }  // namespace app

@@ -23,31 +23,31 @@ std::uint32_t top_visible_line(const std::vector<editor::VisualLine>& lines, std
     return it->line_no == 0 ? 0 : it->line_no - 1;
 }
 
-void remember_scroll_line(AppState& state) {
-    const std::uint32_t line = top_visible_line(state.editor.lines, state.editor.scroll_y);
-    if (!state.open_doc) return;
-    const storage::DocId& id = state.open_doc->id;
+void remember_scroll_line(NotesContext& notes, const editor::EditorState& editor) {
+    const std::uint32_t line = top_visible_line(editor.lines, editor.scroll_y);
+    if (!notes.open_doc) return;
+    const storage::DocId& id = notes.open_doc->id;
     std::error_code ec;
     // Every failure ends quietly; a failed meta.txt write keeps the change in the cache.
     if (const auto* topic = id.as_topic()) {
-        const auto location = storage::locate_topic(state.topics_store.root, topic->path);
+        const auto location = storage::locate_topic(notes.topics_store.root, topic->path);
         if (!location || !fs::is_regular_file(location->file, ec)) return;
-        const auto entry = storage::meta::doc_meta_or_default(state.topics_store, location->file);
-        (void)storage::meta::meta_put(state.topics_store, location->file, line, entry.modified, entry.closed);
+        const auto entry = storage::meta::doc_meta_or_default(notes.topics_store, location->file);
+        (void)storage::meta::meta_put(notes.topics_store, location->file, line, entry.modified, entry.closed);
     } else if (const auto* day = id.as_diary()) {
-        const fs::path file = storage::diary_day_path(state.diary_store.root, day->date);
+        const fs::path file = storage::diary_day_path(notes.diary_store.root, day->date);
         if (!fs::is_regular_file(file, ec)) return;
-        const std::string key = storage::meta::meta_key(state.diary_store.root, file);
-        (void)storage::meta::meta_update(state.diary_store, [&](storage::meta::MetaEntries& entries) {
+        const std::string key = storage::meta::meta_key(notes.diary_store.root, file);
+        (void)storage::meta::meta_update(notes.diary_store, [&](storage::meta::MetaEntries& entries) {
             entries[key].scroll_line = line;
             return true;
         });
     } else {
-        const fs::path file = storage::memo_path(state.memos_store.root, id.as_memo()->name);
+        const fs::path file = storage::memo_path(notes.memos_store.root, id.as_memo()->name);
         if (!fs::is_regular_file(file, ec)) return;
-        const auto entry = storage::meta::memo_meta(state.memos_store, file);
+        const auto entry = storage::meta::memo_meta(notes.memos_store, file);
         const auto viewed = entry ? entry->time : storage::meta::file_time_local(file);
-        (void)storage::meta::memo_meta_put(state.memos_store, file, line, viewed);
+        (void)storage::meta::memo_meta_put(notes.memos_store, file, line, viewed);
     }
 }
 

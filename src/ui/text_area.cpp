@@ -42,9 +42,9 @@ std::uint64_t count_lf(std::string_view text) {
 
 }  // namespace
 
-LayoutMetrics layout_metrics(const app::AppState& state) {
-    return layout_metrics(state.fonts.dpi, state.fonts.line_height, state.fonts.small_line_height,
-                          state.panel_width);
+LayoutMetrics layout_metrics(const ViewState& view) {
+    return layout_metrics(view.fonts.dpi, view.fonts.line_height, view.fonts.small_line_height,
+                          view.panel_width);
 }
 
 Rect client_rect(HWND window) {
@@ -60,30 +60,31 @@ editor::TextLayoutParams text_layout_params(app::AppState& state, const Rect& re
     p.view_w = rect.right - rect.left;
     p.view_h = rect.bottom - rect.top;
     p.padding = padding;
-    if (state.settings.line_numbers) {
+    if (state.notes.settings.line_numbers) {
         const std::uint64_t lines = count_lf(state.editor.text) + 1;
         const std::int32_t k = std::max(2, decimal_digits(lines));
-        const std::int32_t eights = state.measurer.text_width(state.fonts.small_normal, std::string(k, '8'));
+        const std::int32_t eights =
+            state.view.measurer.text_width(state.view.fonts.small_normal, std::string(k, '8'));
         p.gutter = eights + padding * 3 / 2;
     }
-    p.line_height = state.fonts.line_height;
+    p.line_height = state.view.fonts.line_height;
     p.right_margin = 0;
-    p.scale = static_cast<float>(state.fonts.dpi) / 96.0f;
-    p.wrap = state.settings.wrap;
+    p.scale = static_cast<float>(state.view.fonts.dpi) / 96.0f;
+    p.wrap = state.notes.settings.wrap;
     return p;
 }
 
 void relayout_editor(app::AppState& state) {
-    const Rect client = client_rect(state.hwnd);
-    const LayoutMetrics m = layout_metrics(state);
+    const Rect client = client_rect(state.view.hwnd);
+    const LayoutMetrics m = layout_metrics(state.view);
     const editor::TextLayoutParams params = text_layout_params(state, text_rect(m, client), m.padding);
-    editor::layout_lines(state.editor, state.measurer, state.fonts, params);
+    editor::layout_lines(state.editor, state.view.measurer, state.view.fonts, params);
 }
 
 std::uint64_t char_at_point(app::AppState& state, std::int32_t x, std::int32_t y) {
     relayout_editor(state);
-    const LayoutMetrics m = layout_metrics(state);
-    const Rect c = client_rect(state.hwnd);
+    const LayoutMetrics m = layout_metrics(state.view);
+    const Rect c = client_rect(state.view.hwnd);
     const editor::EditorState& e = state.editor;
     const std::int64_t content_y = std::int64_t{y} - (std::int64_t{c.top} + m.header_h) + e.scroll_y;
     const std::int64_t column_x =
@@ -94,12 +95,12 @@ std::uint64_t char_at_point(app::AppState& state, std::int32_t x, std::int32_t y
     return editor::position_at_point(e.lines, clamp32(content_y), clamp32(column_x));
 }
 
-std::optional<ImageHit> image_at_point(const app::AppState& state, std::int32_t x, std::int32_t y) {
-    const LayoutMetrics m = layout_metrics(state);
-    const Rect c = client_rect(state.hwnd);
+std::optional<ImageHit> image_at_point(const ViewState& view, const editor::EditorState& e, std::int32_t x,
+                                       std::int32_t y) {
+    const LayoutMetrics m = layout_metrics(view);
+    const Rect c = client_rect(view.hwnd);
     const Rect t = text_rect(m, c);
     if (x < t.left || x >= t.right || y < t.top || y >= t.bottom) return std::nullopt;
-    const editor::EditorState& e = state.editor;
     const std::int64_t pad = image_gap(e.laid_line_height);
     const std::int64_t left = std::int64_t{m.panel_w} + m.splitter_gap + e.text_left - e.scroll_x;
     for (const editor::VisualLine& line : e.lines) {
@@ -125,9 +126,9 @@ std::optional<ImageHit> image_at_point(const app::AppState& state, std::int32_t 
 }
 
 void drag_select_to(app::AppState& state, std::int32_t x, std::int32_t y) {
-    if (!state.drag_selecting) return;
-    const LayoutMetrics m = layout_metrics(state);
-    const Rect t = text_rect(m, client_rect(state.hwnd));
+    if (!state.input.drag_selecting) return;
+    const LayoutMetrics m = layout_metrics(state.view);
+    const Rect t = text_rect(m, client_rect(state.view.hwnd));
     editor::EditorState& e = state.editor;
     DragScrollInputs in;
     in.text = t;
@@ -148,7 +149,7 @@ void drag_select_to(app::AppState& state, std::int32_t x, std::int32_t y) {
     e.cursor = editor::skip_hidden_markers(e, at);
     e.sticky_x.reset();
     e.hit_highlight.reset();
-    if (state.hwnd != nullptr) InvalidateRect(state.hwnd, nullptr, FALSE);
+    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
 }
 
 }  // namespace ui

@@ -14,7 +14,7 @@
 
 namespace ui {
 
-[[nodiscard]] LayoutMetrics layout_metrics(const app::AppState& state);
+[[nodiscard]] LayoutMetrics layout_metrics(const ViewState& view);
 // GetClientRect of the main window; all zero when that fails.
 [[nodiscard]] Rect client_rect(HWND window);
 [[nodiscard]] RECT to_rect(const Rect& r);
@@ -34,8 +34,8 @@ struct ImageHit {
     std::string alt;
 };
 
-[[nodiscard]] std::optional<ImageHit> image_at_point(const app::AppState& state, std::int32_t x,
-                                                     std::int32_t y);
+[[nodiscard]] std::optional<ImageHit> image_at_point(const ViewState& view, const editor::EditorState& editor,
+                                                     std::int32_t x, std::int32_t y);
 
 // One step of a drag selection to the point: scrolls when the point is past
 // an edge of the text and moves the caret; the anchor stays.

@@ -6,9 +6,9 @@
 namespace ui {
 
 // The save just made left the document dirty with an error to show.
-[[nodiscard]] bool save_failed(const app::AppState& state);
+[[nodiscard]] bool save_failed(const editor::EditorState& editor, const app::ErrorSlots& errors);
 // Timer 2: the caret's blink phase.
-void on_caret_blink(app::AppState& state);
+void on_caret_blink(ViewState& view);
 // Timer 1: drag scrolling, the autosave once the last edit is old enough, and the pending error.
 void on_autosave_tick(app::AppState& state);
 

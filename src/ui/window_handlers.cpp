@@ -21,32 +21,32 @@ namespace {
 void repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 void close_tools(app::AppState& state) {
-    const HWND bar = state.find_bar;
-    state.find_bar = nullptr;
+    const HWND bar = state.tools.find_bar;
+    state.tools.find_bar = nullptr;
     state.editor.matches.clear();
     state.editor.current_match = 0;
     state.editor.find_open = false;
-    if (bar != nullptr) platform::dialog::close_child_window(bar, state.hwnd);
-    SetFocus(state.hwnd);
-    state.editor_focused = true;
-    repaint(state.hwnd);
+    if (bar != nullptr) platform::dialog::close_child_window(bar, state.view.hwnd);
+    SetFocus(state.view.hwnd);
+    state.view.editor_focused = true;
+    repaint(state.view.hwnd);
 
-    const HWND search_all = state.search_all_window;
-    if (search_all != nullptr) platform::dialog::close_child_window(search_all, state.hwnd);
-    SetFocus(state.hwnd);
-    state.search_all_window = nullptr;
+    const HWND search_all = state.tools.search_all_window;
+    if (search_all != nullptr) platform::dialog::close_child_window(search_all, state.view.hwnd);
+    SetFocus(state.view.hwnd);
+    state.tools.search_all_window = nullptr;
     state.editor.hit_highlight.reset();
-    repaint(state.hwnd);
+    repaint(state.view.hwnd);
 
-    const HWND settings = state.settings_window;
-    state.settings_window = nullptr;
-    if (settings != nullptr) platform::dialog::close_child_window(settings, state.hwnd);
-    SetFocus(state.hwnd);
-    state.editor_focused = true;
-    repaint(state.hwnd);
+    const HWND settings = state.tools.settings_window;
+    state.tools.settings_window = nullptr;
+    if (settings != nullptr) platform::dialog::close_child_window(settings, state.view.hwnd);
+    SetFocus(state.view.hwnd);
+    state.view.editor_focused = true;
+    repaint(state.view.hwnd);
 }
 
-bool prepare_back_buffer(app::BackBuffer& buffer, HDC paint_dc, std::int32_t w, std::int32_t h) {
+bool prepare_back_buffer(BackBuffer& buffer, HDC paint_dc, std::int32_t w, std::int32_t h) {
     if (!buffer.dc) {
         buffer.dc.reset(CreateCompatibleDC(paint_dc));
         if (!buffer.dc) return false;
@@ -69,7 +69,7 @@ bool prepare_back_buffer(app::BackBuffer& buffer, HDC paint_dc, std::int32_t w, 
 
 }  // namespace
 
-void release_back_buffer(app::BackBuffer& buffer) {
+void release_back_buffer(BackBuffer& buffer) {
     if (buffer.dc && buffer.replaced != nullptr) SelectObject(buffer.dc.get(), buffer.replaced);
     buffer.replaced = nullptr;
     buffer.bitmap.reset();
@@ -86,10 +86,10 @@ LRESULT on_nc_create(HWND window, WPARAM wparam, LPARAM lparam) {
 
 LRESULT on_destroy(HWND window) {
     if (app::AppState* state = app::app_state(window)) {
-        if (state->autosave_timer_on) KillTimer(window, kAutosaveTimer);
-        if (state->caret_timer_on) KillTimer(window, kCaretTimer);
-        state->autosave_timer_on = false;
-        state->caret_timer_on = false;
+        if (state->timers.autosave_timer_on) KillTimer(window, kAutosaveTimer);
+        if (state->timers.caret_timer_on) KillTimer(window, kCaretTimer);
+        state->timers.autosave_timer_on = false;
+        state->timers.caret_timer_on = false;
     }
     PostQuitMessage(0);
     return 0;
@@ -105,8 +105,8 @@ LRESULT on_size(HWND window) {
 
 LRESULT on_set_focus(HWND window) {
     if (app::AppState* state = app::app_state(window)) {
-        state->editor_focused = true;
-        state->caret_on = true;
+        state->view.editor_focused = true;
+        state->view.caret_on = true;
         repaint(window);
     }
     return 0;
@@ -114,7 +114,7 @@ LRESULT on_set_focus(HWND window) {
 
 LRESULT on_kill_focus(HWND window) {
     if (app::AppState* state = app::app_state(window)) {
-        state->editor_focused = false;
+        state->view.editor_focused = false;
         repaint(window);
     }
     return 0;
@@ -134,10 +134,10 @@ LRESULT on_paint(HWND window) {
         const std::int32_t w = client.right - client.left;
         const std::int32_t h = client.bottom - client.top;
         if (w > 0 && h > 0 && paint.get() != nullptr &&
-            prepare_back_buffer(state->back_buffer, paint.get(), w, h)) {
-            const HDC memory = state->back_buffer.dc.get();
+            prepare_back_buffer(state->view.back_buffer, paint.get(), w, h)) {
+            const HDC memory = state->view.back_buffer.dc.get();
             SetBkMode(memory, TRANSPARENT);
-            const paint::PaintContext context{client, memory, &state->fonts, &state->measurer};
+            const paint::PaintContext context{client, memory, &state->view.fonts, &state->view.measurer};
             paint::paint_main_window(*state, context, client);
             BitBlt(paint.get(), 0, 0, w, h, memory, 0, 0, SRCCOPY);
         }
@@ -147,18 +147,18 @@ LRESULT on_paint(HWND window) {
 }
 
 bool save_for_close(app::AppState& state) {
-    if (!state.close_save_failed) {
-        app::save_document(state);
-        if (save_failed(state)) {
+    if (!state.errors.close_save_failed) {
+        app::save_document(state.notes, state.editor, state.errors);
+        if (save_failed(state.editor, state.errors)) {
             // The edits are still only in the editor: say so and stay open.
-            state.close_save_failed = true;
+            state.errors.close_save_failed = true;
             show_pending_error(state);
             return false;
         }
     }
-    app::remember_scroll_line(state);
+    app::remember_scroll_line(state.notes, state.editor);
     std::uint64_t removed = 0;
-    storage::remove_empty_diaries(state.diary_store, state.diary_store.root / L"diary", removed);
+    storage::remove_empty_diaries(state.notes.diary_store, state.notes.diary_store.root / L"diary", removed);
     return true;
 }
 
@@ -173,7 +173,7 @@ LRESULT on_close(HWND window) {
 
 LRESULT on_get_min_max_info(HWND window, WPARAM wparam, LPARAM lparam) {
     const app::AppState* state = app::app_state(window);
-    const float scale = state != nullptr ? static_cast<float>(state->fonts.dpi) / 96.0f : 1.0f;
+    const float scale = state != nullptr ? static_cast<float>(state->view.fonts.dpi) / 96.0f : 1.0f;
     const TrackSize size =
         minimum_track_size(scale, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
@@ -186,7 +186,7 @@ LRESULT on_timer(HWND window, WPARAM wparam) {
     app::AppState* state = app::app_state(window);
     if (state == nullptr) return 0;
     if (wparam == kCaretTimer) {
-        on_caret_blink(*state);
+        on_caret_blink(state->view);
     } else {
         on_autosave_tick(*state);
     }
@@ -198,12 +198,13 @@ LRESULT on_dpi_changed(HWND window, WPARAM wparam, LPARAM lparam) {
     if (state == nullptr) return 0;
     const std::uint32_t dpi =
         std::max<std::uint32_t>(96, std::min<std::uint32_t>(HIWORD(wparam), platform::window_dpi(window)));
-    if (dpi != state->fonts.dpi) {
+    if (dpi != state->view.fonts.dpi) {
         editor::replace_font_set(
-            state->fonts, editor::build_font_set(dpi, state->settings.font_size, state->settings.font_family),
-            state->measurer);
-        release_back_buffer(state->back_buffer);
-        state->panel_width = 0;
+            state->view.fonts,
+            editor::build_font_set(dpi, state->notes.settings.font_size, state->notes.settings.font_family),
+            state->view.measurer);
+        release_back_buffer(state->view.back_buffer);
+        state->view.panel_width = 0;
         state->editor.relayout = true;
     }
     const auto* suggested = reinterpret_cast<const RECT*>(lparam);

@@ -24,6 +24,6 @@ LRESULT on_dpi_changed(HWND window, WPARAM wparam, LPARAM lparam);
 [[nodiscard]] bool save_for_close(app::AppState& state);
 
 // Lets go of the back buffer so that the next paint makes a new one.
-void release_back_buffer(app::BackBuffer& buffer);
+void release_back_buffer(BackBuffer& buffer);
 
 }  // namespace ui

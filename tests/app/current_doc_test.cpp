@@ -30,13 +30,13 @@ struct App {
     App() {
         auto opened = storage::open_storage(dir / "notes");
         EXPECT_TRUE(opened.ok());
-        app::use_storage(state, *opened);
-        state.history = history::load_snapshot_index(dir / "history");
-        state.settings.storage_dir = dir / "notes";
+        app::use_storage(state.notes, *opened);
+        state.notes.history = history::load_snapshot_index(dir / "history");
+        state.notes.settings.storage_dir = dir / "notes";
     }
     fs::path notes(std::string_view relative) const { return dir / ("notes/" + std::string(relative)); }
     void type(std::string_view text) { editor::insert_text(state.editor, text); }
-    std::size_t snapshots() const { return state.history.entries.size(); }
+    std::size_t snapshots() const { return state.notes.history.entries.size(); }
 };
 
 class Language {
@@ -56,19 +56,20 @@ TEST(CurrentDocument, EmptiedDiaryDayLosesFileMetadataAndEmptyDateFolders) {
     App app;
     testing_support::write_file(app.notes("diary/2024/05/2024-05-01.txt"), "old text");
     app::open_document(app.state, storage::DocId::diary(kDay));
-    ASSERT_TRUE(app.state.open_doc.has_value());
+    ASSERT_TRUE(app.state.notes.open_doc.has_value());
     EXPECT_EQ(app.state.editor.text, "old text");
-    app::remember_scroll_line(app.state);  // gives the day a metadata entry
+    app::remember_scroll_line(app.state.notes, app.state.editor);  // gives the day a metadata entry
     app.state.editor.cursor = 0;
     app.state.editor.anchor = editor::char_count(app.state.editor);
     editor::replace_selection(app.state.editor, "", true);
     ASSERT_TRUE(app.state.editor.text.empty());
-    app::save_document(app.state);
-    EXPECT_FALSE(app.state.pending_error.has_value()) << *app.state.pending_error;
+    app::save_document(app.state.notes, app.state.editor, app.state.errors);
+    EXPECT_FALSE(app.state.errors.pending_error.has_value()) << *app.state.errors.pending_error;
     EXPECT_FALSE(app.state.editor.dirty);
     EXPECT_FALSE(testing_support::exists(app.notes("diary/2024/05/2024-05-01.txt")));
     EXPECT_FALSE(testing_support::exists(app.notes("diary/2024")));
-    EXPECT_FALSE(storage::meta::meta_get(app.state.diary_store, "diary/2024/05/2024-05-01.txt").has_value());
+    EXPECT_FALSE(
+        storage::meta::meta_get(app.state.notes.diary_store, "diary/2024/05/2024-05-01.txt").has_value());
 }
 
 TEST(CurrentDocument, DiaryDayTypedAndDeletedWritesNoFileAndOneEmptySnapshot) {
@@ -78,24 +79,24 @@ TEST(CurrentDocument, DiaryDayTypedAndDeletedWritesNoFileAndOneEmptySnapshot) {
     app.state.editor.cursor = 0;
     app.state.editor.anchor = 1;
     editor::replace_selection(app.state.editor, "", true);
-    app::save_document(app.state);
-    EXPECT_FALSE(app.state.pending_error.has_value());
+    app::save_document(app.state.notes, app.state.editor, app.state.errors);
+    EXPECT_FALSE(app.state.errors.pending_error.has_value());
     EXPECT_FALSE(testing_support::exists(app.notes("diary/2024/05/2024-05-01.txt")));
     ASSERT_EQ(app.snapshots(), 1u);
-    EXPECT_EQ(app.state.history.entries[0].body_len, 0u);
-    EXPECT_EQ(app.state.history.entries[0].key, "diary/2024/05/2024-05-01.txt");
+    EXPECT_EQ(app.state.notes.history.entries[0].body_len, 0u);
+    EXPECT_EQ(app.state.notes.history.entries[0].key, "diary/2024/05/2024-05-01.txt");
 }
 
 TEST(CurrentDocument, SaveWritesTheFileAndSnapshotAndNoticesOutsideChanges) {
     App app;
     app::open_document(app.state, storage::DocId::diary(kDay));
     app.type("第一行 😀");
-    app::save_document(app.state);
+    app::save_document(app.state.notes, app.state.editor, app.state.errors);
     const fs::path file = app.notes("diary/2024/05/2024-05-01.txt");
     EXPECT_EQ(testing_support::read_file(file), "第一行 😀");
-    EXPECT_FALSE(app.state.changed_outside);
+    EXPECT_FALSE(app.state.notes.changed_outside);
     EXPECT_EQ(app.snapshots(), 1u);
-    EXPECT_TRUE(app.state.last_saved.has_value());
+    EXPECT_TRUE(app.state.notes.last_saved.has_value());
 
     // Another program writes the file; the next save overwrites it and says so.
     testing_support::write_file(file, "outside");
@@ -109,12 +110,12 @@ TEST(CurrentDocument, SaveWritesTheFileAndSnapshotAndNoticesOutsideChanges) {
     SetFileTime(h, nullptr, nullptr, &later);
     CloseHandle(h);
     app.type("!");
-    app::save_document(app.state);
-    EXPECT_TRUE(app.state.changed_outside);
+    app::save_document(app.state.notes, app.state.editor, app.state.errors);
+    EXPECT_TRUE(app.state.notes.changed_outside);
     EXPECT_EQ(testing_support::read_file(file), "第一行 😀!");
     // Opening any document clears the warning.
     app::open_document(app.state, storage::DocId::diary({2024, 5, 2}));
-    EXPECT_FALSE(app.state.changed_outside);
+    EXPECT_FALSE(app.state.notes.changed_outside);
 }
 
 TEST(CurrentDocument, MissingMemoKeepsThePreviousDocument) {
@@ -122,10 +123,10 @@ TEST(CurrentDocument, MissingMemoKeepsThePreviousDocument) {
     App app;
     app::open_document(app.state, storage::DocId::diary(kDay));
     app::open_document(app.state, storage::DocId::memo("gone"));
-    ASSERT_TRUE(app.state.pending_error.has_value());
-    EXPECT_EQ(*app.state.pending_error, "Failed to open the document: Memo “gone” does not exist");
-    ASSERT_TRUE(app.state.open_doc.has_value());
-    EXPECT_NE(app.state.open_doc->id.as_diary(), nullptr);
+    ASSERT_TRUE(app.state.errors.pending_error.has_value());
+    EXPECT_EQ(*app.state.errors.pending_error, "Failed to open the document: Memo “gone” does not exist");
+    ASSERT_TRUE(app.state.notes.open_doc.has_value());
+    EXPECT_NE(app.state.notes.open_doc->id.as_diary(), nullptr);
 }
 
 TEST(CurrentDocument, FailedSaveNeverLoadsAnotherDocumentOverTheEdits) {
@@ -133,7 +134,7 @@ TEST(CurrentDocument, FailedSaveNeverLoadsAnotherDocumentOverTheEdits) {
     App app;
     testing_support::write_file(app.notes("memos/plan.txt"), "v1");
     app::open_document(app.state, storage::DocId::memo("plan"));
-    ASSERT_TRUE(app.state.open_doc.has_value());
+    ASSERT_TRUE(app.state.notes.open_doc.has_value());
     app.type(" edited");
     // A file another program holds open without sharing can be neither replaced nor written.
     HANDLE held =
@@ -141,9 +142,10 @@ TEST(CurrentDocument, FailedSaveNeverLoadsAnotherDocumentOverTheEdits) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     app::open_document(app.state, storage::DocId::diary(kDay));
     CloseHandle(held);
-    ASSERT_TRUE(app.state.pending_error.has_value());
-    EXPECT_TRUE(app.state.pending_error->starts_with("Failed to save: ")) << *app.state.pending_error;
-    EXPECT_NE(app.state.open_doc->id.as_memo(), nullptr);
+    ASSERT_TRUE(app.state.errors.pending_error.has_value());
+    EXPECT_TRUE(app.state.errors.pending_error->starts_with("Failed to save: "))
+        << *app.state.errors.pending_error;
+    EXPECT_NE(app.state.notes.open_doc->id.as_memo(), nullptr);
     EXPECT_TRUE(app.state.editor.dirty);
     EXPECT_EQ(app.state.editor.text, "v1 edited");
     EXPECT_EQ(testing_support::read_file(app.notes("memos/plan.txt")), "v1");
@@ -153,10 +155,10 @@ TEST(CurrentDocument, HiddenDiaryOpensOrCreatesTheHelpMemo) {
     {
         Language chinese(0);
         App app;
-        app.state.settings.diary_visible = false;
+        app.state.notes.settings.diary_visible = false;
         app::open_start_document(app.state);
-        ASSERT_TRUE(app.state.open_doc.has_value());
-        EXPECT_EQ(app.state.open_doc->id, storage::DocId::memo("使用帮助"));
+        ASSERT_TRUE(app.state.notes.open_doc.has_value());
+        EXPECT_EQ(app.state.notes.open_doc->id, storage::DocId::memo("使用帮助"));
         const std::string body = testing_support::read_file(app.notes("memos/使用帮助.txt"));
         EXPECT_EQ(body.size(), 2086u);
         EXPECT_EQ(app.state.editor.text, body);
@@ -164,16 +166,16 @@ TEST(CurrentDocument, HiddenDiaryOpensOrCreatesTheHelpMemo) {
     {
         Language english(1);
         App app;
-        app.state.settings.diary_visible = false;
+        app.state.notes.settings.diary_visible = false;
         testing_support::write_file(app.notes("memos/使用帮助.txt"), "mine");
         app::open_start_document(app.state);
-        EXPECT_EQ(app.state.open_doc->id, storage::DocId::memo("使用帮助"));
+        EXPECT_EQ(app.state.notes.open_doc->id, storage::DocId::memo("使用帮助"));
         EXPECT_FALSE(testing_support::exists(app.notes("memos/Getting started.txt")));
     }
     {
         Language english(1);
         App app;
-        app.state.settings.diary_visible = false;
+        app.state.notes.settings.diary_visible = false;
         app::open_start_document(app.state);
         EXPECT_EQ(testing_support::read_file(app.notes("memos/Getting started.txt")).size(), 2227u);
     }
@@ -182,20 +184,20 @@ TEST(CurrentDocument, HiddenDiaryOpensOrCreatesTheHelpMemo) {
 TEST(CurrentDocument, TitleNamesTheOpenDocument) {
     App app;
     app::update_window_title(app.state);
-    EXPECT_EQ(app.state.window_title, "Velloran");
+    EXPECT_EQ(app.state.view.window_title, "Velloran");
     app::open_document(app.state, storage::DocId::diary(kDay));
     const std::string want = "Velloran | " + base::utf8::from_path(app.notes("diary/2024/05/2024-05-01.txt"));
-    EXPECT_EQ(app.state.window_title, want);
+    EXPECT_EQ(app.state.view.window_title, want);
 }
 
 TEST(CurrentDocument, ReopeningAMemoKeepsItsScrollLineAndRecordsTheVisit) {
     App app;
     testing_support::write_file(app.notes("memos/notes.txt"), "a\nb\nc");
     const fs::path file = app.notes("memos/notes.txt");
-    ASSERT_TRUE(storage::meta::memo_meta_put(app.state.memos_store, file, 2, std::nullopt).ok());
+    ASSERT_TRUE(storage::meta::memo_meta_put(app.state.notes.memos_store, file, 2, std::nullopt).ok());
     app::open_document(app.state, storage::DocId::memo("notes"));
     EXPECT_EQ(app.state.editor.scroll_to_line, 2u);
-    const auto meta = storage::meta::memo_meta(app.state.memos_store, file);
+    const auto meta = storage::meta::memo_meta(app.state.notes.memos_store, file);
     ASSERT_TRUE(meta.has_value());
     EXPECT_EQ(meta->scroll_line, 2u);
     const auto now = base::datetime::now_local();
@@ -221,7 +223,7 @@ TEST(ScrollLine, TopVisibleLineIsTheFirstReachingBelowTheScroll) {
 TEST(ScrollLine, NewDiaryDayWithoutFileStoresNothing) {
     App app;
     app::open_document(app.state, storage::DocId::diary(kDay));
-    app::remember_scroll_line(app.state);
+    app::remember_scroll_line(app.state.notes, app.state.editor);
     EXPECT_FALSE(testing_support::exists(app.notes("meta.txt")));
 }
 
@@ -229,10 +231,10 @@ TEST(ScrollLine, LeavingAMemoWithoutEntryStoresItsFileTimeAsLastViewed) {
     App app;
     const fs::path file = app.notes("memos/m.txt");
     testing_support::write_file(file, "x");
-    app.state.open_doc =
+    app.state.notes.open_doc =
         storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
-    app::remember_scroll_line(app.state);
-    const auto meta = storage::meta::memo_meta(app.state.memos_store, file);
+    app::remember_scroll_line(app.state.notes, app.state.editor);
+    const auto meta = storage::meta::memo_meta(app.state.notes.memos_store, file);
     ASSERT_TRUE(meta.has_value());
     EXPECT_EQ(meta->scroll_line, 0u);
     EXPECT_EQ(meta->time, storage::meta::file_time_local(file));
@@ -250,29 +252,29 @@ TEST(CurrentDocument, LeavingADocumentRecyclesOnlyImagesItNoLongerReferences) {
     editor::replace_selection(app.state.editor, "", true);
     ASSERT_EQ(app.state.editor.text, "![b](b.png)");
     app::open_document(app.state, storage::DocId::diary(kDay));
-    EXPECT_FALSE(app.state.pending_error.has_value());
+    EXPECT_FALSE(app.state.errors.pending_error.has_value());
     EXPECT_FALSE(testing_support::exists(app.notes("memos/a.png")));
     EXPECT_TRUE(testing_support::exists(app.notes("memos/b.png")));
 }
 
 TEST(CurrentDocument, RenamedOpenTopicIsFollowedWithItsTextUntouched) {
     App app;
-    auto created = storage::create_topic(app.state.topics_store, {}, "计划");
+    auto created = storage::create_topic(app.state.notes.topics_store, {}, "计划");
     ASSERT_TRUE(created.ok());
     app::open_document(app.state, storage::DocId::topic(*created));
     app.type("draft");
-    auto renamed = storage::rename_topic(app.state.topics_store, *created, "Plan");
+    auto renamed = storage::rename_topic(app.state.notes.topics_store, *created, "Plan");
     ASSERT_TRUE(renamed.ok()) << renamed.error().text();
-    app.state.open_doc->id = storage::DocId::topic(*renamed);
+    app.state.notes.open_doc->id = storage::DocId::topic(*renamed);
     app::refresh_open_topic(app.state);
-    EXPECT_EQ(app.state.open_doc->path, app.notes("topics/Plan.txt"));
+    EXPECT_EQ(app.state.notes.open_doc->path, app.notes("topics/Plan.txt"));
     EXPECT_EQ(app.state.editor.document_path, app.notes("topics/Plan.txt"));
     EXPECT_EQ(app.state.editor.text, "draft");
     EXPECT_TRUE(app.state.editor.dirty);
-    app::save_document(app.state);
+    app::save_document(app.state.notes, app.state.editor, app.state.errors);
     EXPECT_EQ(testing_support::read_file(app.notes("topics/Plan.txt")), "draft");
     // The save makes the topic the most recently modified.
-    const auto meta = storage::meta::meta_get(app.state.topics_store, "topics/Plan.txt");
+    const auto meta = storage::meta::meta_get(app.state.notes.topics_store, "topics/Plan.txt");
     ASSERT_TRUE(meta && meta->modified);
     EXPECT_EQ(meta->modified->date, base::datetime::now_local().date);
 }
@@ -283,27 +285,27 @@ TEST(StorageFolder, SwitchingToAFolderThatCannotBeMadeKeepsTheOldOne) {
     testing_support::write_file(app.dir / "blocker", "a file where the folder would go");
     const fs::path target = app.dir / "blocker/notes";
     app::switch_storage_dir(app.state, target);
-    ASSERT_TRUE(app.state.status_error.has_value());
-    EXPECT_TRUE(app.state.status_error->starts_with("The configured Storage folder cannot be used:\n" +
-                                                    base::utf8::from_path(target) + "\n\n"))
-        << *app.state.status_error;
-    EXPECT_TRUE(app.state.status_error->ends_with("\n\nChoose what to do:"));
-    EXPECT_EQ(app.state.pending_error, app.state.status_error);
-    EXPECT_EQ(app.state.storage.root, app.dir / "notes");
+    ASSERT_TRUE(app.state.errors.status_error.has_value());
+    EXPECT_TRUE(app.state.errors.status_error->starts_with("The configured Storage folder cannot be used:\n" +
+                                                           base::utf8::from_path(target) + "\n\n"))
+        << *app.state.errors.status_error;
+    EXPECT_TRUE(app.state.errors.status_error->ends_with("\n\nChoose what to do:"));
+    EXPECT_EQ(app.state.errors.pending_error, app.state.errors.status_error);
+    EXPECT_EQ(app.state.notes.storage.root, app.dir / "notes");
 }
 
 TEST(StorageFolder, ReloadOpensTheStartDocumentOfTheNewFolderAndClearsTheStatus) {
     App app;
     app::open_document(app.state, storage::DocId::memo("none"));  // leaves a pending error
-    app.state.status_error = "old problem";
-    app.state.pending_error.reset();
+    app.state.errors.status_error = "old problem";
+    app.state.errors.pending_error.reset();
     const fs::path other = app.dir / "other";
-    app.state.settings.storage_dir = other;
+    app.state.notes.settings.storage_dir = other;
     app::reload_storage(app.state);
-    EXPECT_FALSE(app.state.status_error.has_value());
-    EXPECT_EQ(app.state.storage.root, other);
-    EXPECT_EQ(app.state.memos_store.root, other);
-    ASSERT_TRUE(app.state.open_doc.has_value());
-    EXPECT_NE(app.state.open_doc->id.as_diary(), nullptr);
+    EXPECT_FALSE(app.state.errors.status_error.has_value());
+    EXPECT_EQ(app.state.notes.storage.root, other);
+    EXPECT_EQ(app.state.notes.memos_store.root, other);
+    ASSERT_TRUE(app.state.notes.open_doc.has_value());
+    EXPECT_NE(app.state.notes.open_doc->id.as_diary(), nullptr);
     EXPECT_TRUE(testing_support::exists(other / "diary"));
 }

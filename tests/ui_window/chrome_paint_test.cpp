@@ -54,11 +54,11 @@ protected:
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
         state_ = std::make_unique<app::AppState>();
-        state_->hwnd = window_;
-        state_->fonts = editor::build_font_set(96, 11.0f, "");
-        state_->settings.line_numbers = false;
-        for (auto* store :
-             {&state_->storage, &state_->diary_store, &state_->topics_store, &state_->memos_store})
+        state_->view.hwnd = window_;
+        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        state_->notes.settings.line_numbers = false;
+        for (auto* store : {&state_->notes.storage, &state_->notes.diary_store, &state_->notes.topics_store,
+                            &state_->notes.memos_store})
             store->root = dir_.path();
         // Newest first: "今日" was written last.
         const auto now = std::filesystem::file_time_type::clock::now();
@@ -87,7 +87,8 @@ protected:
     }
     void paint() {
         const RECT client{0, 0, w_, h_};
-        ui::paint::paint_main_window(*state_, {client, dc_.get(), &state_->fonts, &state_->measurer}, client);
+        ui::paint::paint_main_window(
+            *state_, {client, dc_.get(), &state_->view.fonts, &state_->view.measurer}, client);
     }
     COLORREF at(std::int32_t x, std::int32_t y) const { return GetPixel(dc_.get(), x, y); }
     // Whether any pixel of a rectangle has exactly this colour.
@@ -99,7 +100,7 @@ protected:
     }
     std::vector<const HitRegion*> regions_with_tag(std::size_t tag) const {
         std::vector<const HitRegion*> found;
-        for (const HitRegion& r : state_->hit_regions)
+        for (const HitRegion& r : state_->regions.hit_regions)
             if (r.action.index() == tag) found.push_back(&r);
         return found;
     }
@@ -108,12 +109,12 @@ protected:
         EXPECT_EQ(found.size(), 1u) << tag;
         return *found.at(0);
     }
-    ui::LayoutMetrics metrics() const { return ui::layout_metrics(*state_); }
+    ui::LayoutMetrics metrics() const { return ui::layout_metrics(state_->view); }
     static std::int32_t mid_y(const HitRegion& r) { return (r.rect.top + r.rect.bottom) / 2; }
     void hover(std::int32_t x, std::int32_t y) {
-        state_->mouse_inside = true;
-        state_->mouse_x = x;
-        state_->mouse_y = y;
+        state_->input.mouse_inside = true;
+        state_->input.mouse_x = x;
+        state_->input.mouse_y = y;
     }
 
     testing_support::TempDir dir_;
@@ -129,18 +130,19 @@ protected:
 TEST_F(ChromePaint, RegionsComeInPaintingOrderWithFreshIds) {
     const Language english(1);
     editor::load_text(state_->editor, "text");
-    state_->hit_regions.push_back({"stale", ui::nav::TopicsHeader{}, 99, {0, 0, 5, 5}, CursorKind::Arrow});
-    state_->next_region_id = 40;
+    state_->regions.hit_regions.push_back(
+        {"stale", ui::nav::TopicsHeader{}, 99, {0, 0, 5, 5}, CursorKind::Arrow});
+    state_->regions.next_region_id = 40;
     paint();
     const std::vector<std::size_t> tags = {11, 12, 2, 2, 2, 10, 13, 13, 13, 13, 13, 14, 15, 16, 17, 20};
-    ASSERT_EQ(state_->hit_regions.size(), tags.size());
+    ASSERT_EQ(state_->regions.hit_regions.size(), tags.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
-        const HitRegion& r = state_->hit_regions[i];
+        const HitRegion& r = state_->regions.hit_regions[i];
         EXPECT_EQ(r.action.index(), tags[i]) << i;
         EXPECT_EQ(r.id, i + 1);
         EXPECT_EQ(r.cursor, tags[i] == 20 ? CursorKind::SizeWestEast : CursorKind::Hand) << i;
     }
-    EXPECT_EQ(state_->next_region_id, tags.size() + 1);
+    EXPECT_EQ(state_->regions.next_region_id, tags.size() + 1);
     const auto tabs = regions_with_tag(2);
     EXPECT_EQ(std::get<ui::nav::OpenMemo>(tabs[0]->action).name, "今日");
     EXPECT_EQ(std::get<ui::nav::OpenMemo>(tabs[1]->action).name, "Plan");
@@ -157,7 +159,7 @@ TEST_F(ChromePaint, RegionsComeInPaintingOrderWithFreshIds) {
     const ui::LayoutMetrics m = metrics();
     const std::int32_t hb = m.header_h;
     const std::int32_t st = h_ - m.status_h;
-    for (const HitRegion& r : state_->hit_regions) {
+    for (const HitRegion& r : state_->regions.hit_regions) {
         const std::size_t tag = r.action.index();
         if (tag == 2 || tag == 10 || tag == 11 || tag == 12) {
             EXPECT_GE(r.rect.top, 0);
@@ -174,13 +176,13 @@ TEST_F(ChromePaint, RegionsComeInPaintingOrderWithFreshIds) {
 
     // A second paint starts over.
     paint();
-    EXPECT_EQ(state_->hit_regions.size(), tags.size());
-    EXPECT_EQ(state_->hit_regions.front().id, 1u);
+    EXPECT_EQ(state_->regions.hit_regions.size(), tags.size());
+    EXPECT_EQ(state_->regions.hit_regions.front().id, 1u);
 }
 
 TEST_F(ChromePaint, HeaderButtonsAndTheOpenMemoTab) {
-    state_->open_doc = storage::OpenDoc{dir_ / "memos/Plan.txt", storage::DocId::memo("Plan"), std::nullopt,
-                                        storage::kSectionMemos};
+    state_->notes.open_doc = storage::OpenDoc{dir_ / "memos/Plan.txt", storage::DocId::memo("Plan"),
+                                              std::nullopt, storage::kSectionMemos};
     paint();
     const ui::LayoutMetrics m = metrics();
     const HitRegion& settings = only(11);
@@ -208,7 +210,7 @@ TEST_F(ChromePaint, HeaderButtonsAndTheOpenMemoTab) {
     paint();
     EXPECT_EQ(at(settings.rect.left + 3, mid_y(settings)), kButtonHover);
     EXPECT_EQ(at(search.rect.left + 3, mid_y(search)), kButton);
-    state_->mouse_inside = false;
+    state_->input.mouse_inside = false;
     paint();
     EXPECT_EQ(at(settings.rect.left + 3, mid_y(settings)), kButton);
 }
@@ -245,12 +247,12 @@ TEST_F(ChromePaint, StatusBarShowsTheErrorInRedAndTheWarningInOrange) {
     EXPECT_FALSE(shows(bar, kRed));
     EXPECT_FALSE(shows(bar, kOrange));
 
-    state_->status_error = "Storage folder gone";
+    state_->errors.status_error = "Storage folder gone";
     paint();
     EXPECT_TRUE(shows(bar, kRed));
     EXPECT_FALSE(shows(bar, kOrange));
-    state_->status_error.reset();
-    state_->changed_outside = true;
+    state_->errors.status_error.reset();
+    state_->notes.changed_outside = true;
     paint();
     EXPECT_FALSE(shows(bar, kRed));
     EXPECT_TRUE(shows(bar, kOrange));
@@ -268,10 +270,10 @@ TEST_F(ChromePaint, TheSplitterIsBlueWhileHoveredOrDragged) {
     paint();
     EXPECT_EQ(at(x, y), kBlue);
     hover(x + 40, y);  // off the band, but still dragging
-    state_->splitter_drag = true;
+    state_->input.splitter_drag = true;
     paint();
     EXPECT_EQ(at(x, y), kBlue);
-    state_->splitter_drag = false;
+    state_->input.splitter_drag = false;
     paint();
     EXPECT_EQ(at(x, y), kBand);
 }
@@ -294,7 +296,7 @@ TEST_F(ChromePaint, CaretLineAndColumnFromTheLayoutMatchTheCount) {
     GetClientRect(window_, &client);
     w_ = client.right;
     h_ = client.bottom;
-    state_->settings.wrap = true;
+    state_->notes.settings.wrap = true;
     const std::string texts[] = {
         "",
         "a\nb",

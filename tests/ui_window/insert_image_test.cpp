@@ -73,10 +73,10 @@ protected:
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
         state_ = std::make_unique<app::AppState>();
-        state_->hwnd = window_;
-        state_->fonts = editor::build_font_set(96, 11.0f, "");
-        for (auto* store :
-             {&state_->storage, &state_->diary_store, &state_->topics_store, &state_->memos_store})
+        state_->view.hwnd = window_;
+        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        for (auto* store : {&state_->notes.storage, &state_->notes.diary_store, &state_->notes.topics_store,
+                            &state_->notes.memos_store})
             store->root = dir_.path();
     }
     void TearDown() override {
@@ -90,7 +90,7 @@ protected:
     void open_memo(const std::string& text, std::uint64_t caret) {
         const std::filesystem::path file = dir_ / "memos/m.txt";
         testing_support::write_file(file, text);
-        state_->open_doc =
+        state_->notes.open_doc =
             storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
         editor::load_text(state_->editor, text);
         state_->editor.cursor = state_->editor.anchor = caret;
@@ -189,7 +189,7 @@ TEST_F(InsertImage, FailuresAreShownAndInsertNothing) {
     for (const auto& c : cases) {
         open_memo("kept", 2);
         if (c.block_folder) {
-            state_->open_doc->path = dir_ / "blocked/sub/m.txt";
+            state_->notes.open_doc->path = dir_ / "blocked/sub/m.txt";
             testing_support::write_file(dir_ / "blocked/sub", "a file");
         }
         close_box_soon(window_);

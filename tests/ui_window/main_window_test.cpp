@@ -49,7 +49,8 @@ public:
         old_ = SelectObject(dc_.get(), bitmap_.get());
         SetBkMode(dc_.get(), TRANSPARENT);
         const RECT client{0, 0, w, h};
-        ui::paint::paint_main_window(state, {client, dc_.get(), &state.fonts, &state.measurer}, client);
+        ui::paint::paint_main_window(state, {client, dc_.get(), &state.view.fonts, &state.view.measurer},
+                                     client);
     }
     ~Painted() { SelectObject(dc_.get(), old_); }
     COLORREF at(int x, int y) const { return GetPixel(dc_.get(), x, y); }
@@ -69,10 +70,10 @@ protected:
                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window_, nullptr);
         state_ = std::make_unique<app::AppState>();
-        state_->hwnd = window_;
-        state_->fonts = editor::build_font_set(96, 11.0f, "");
-        state_->editor_focused = true;
-        state_->settings.line_numbers = false;
+        state_->view.hwnd = window_;
+        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        state_->view.editor_focused = true;
+        state_->notes.settings.line_numbers = false;
     }
     void TearDown() override {
         if (IsWindow(window_)) {
@@ -138,7 +139,7 @@ TEST_F(MainWindow, CutAndCopyUseTheClipboardOnlyWithASelection) {
 }
 
 TEST_F(MainWindow, EnterFollowsTheInputMethodAndTheIndentSetting) {
-    state_->settings.enter_prefix = true;
+    state_->notes.settings.enter_prefix = true;
     load("\t  abc", 6);
     editor().ime_composing = true;
     key(vk::enter);
@@ -148,7 +149,7 @@ TEST_F(MainWindow, EnterFollowsTheInputMethodAndTheIndentSetting) {
     EXPECT_EQ(editor().text, "\t  abc\n\t  ");
     key(vk::enter, kShift);
     EXPECT_EQ(editor().text, "\t  abc\n\t  \n");
-    state_->settings.enter_prefix = false;
+    state_->notes.settings.enter_prefix = false;
     load("\t  abc", 6);
     key(vk::enter);
     EXPECT_EQ(editor().text, "\t  abc\n");
@@ -182,12 +183,12 @@ TEST_F(MainWindow, TypedSurrogatePairsInsertOneCharacter) {
     type(u'中');
     EXPECT_EQ(editor().text, "a\xF0\x9F\x98\x80中b");
     EXPECT_TRUE(editor().dirty);
-    EXPECT_TRUE(state_->autosave_timer_on);
+    EXPECT_TRUE(state_->timers.autosave_timer_on);
 }
 
 TEST_F(MainWindow, NothingIsTypedOrRunWithoutTheFocus) {
     load("abc", 3);
-    state_->editor_focused = false;
+    state_->view.editor_focused = false;
     type(u'x');
     key(vk::back);
     key('A', kCtrl);
@@ -205,11 +206,11 @@ TEST_F(MainWindow, AKeyWithoutAnEntryStillBringsTheCaretIntoView) {
     };
     editor().scroll_y = 2000;
     ASSERT_FALSE(caret_in_view());
-    state_->caret_on = false;
+    state_->view.caret_on = false;
     key(vk::shift, kShift);
     EXPECT_TRUE(caret_in_view());
     EXPECT_LT(editor().scroll_y, 2000);
-    EXPECT_TRUE(state_->caret_on);
+    EXPECT_TRUE(state_->view.caret_on);
     editor().cursor = editor().anchor = editor::char_count(editor());
     key(vk::f5);
     EXPECT_TRUE(caret_in_view());
@@ -228,7 +229,7 @@ TEST_F(MainWindow, TheTailMovesTheCaretOffAnImageLine) {
 
 TEST_F(MainWindow, CharAtPointMapsClientPointsThroughTheBands) {
     load("abc\ndef", 0);
-    const ui::LayoutMetrics m = ui::layout_metrics(*state_);
+    const ui::LayoutMetrics m = ui::layout_metrics(state_->view);
     const ui::Rect t = ui::text_rect(m, ui::client_rect(window_));
     const editor::VisualLine& second = editor().lines.at(1);
     ASSERT_GE(second.x.size(), 3u);
@@ -242,7 +243,7 @@ TEST_F(MainWindow, DragSelectionScrollsOneStepAndKeepsTheAnchor) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "row " + std::to_string(i) + "\n";
     load(text, 0);
-    const ui::LayoutMetrics m = ui::layout_metrics(*state_);
+    const ui::LayoutMetrics m = ui::layout_metrics(state_->view);
     const ui::Rect t = ui::text_rect(m, ui::client_rect(window_));
     editor().view_width = t.right - t.left;
     editor().view_height = t.bottom - t.top;
@@ -251,7 +252,7 @@ TEST_F(MainWindow, DragSelectionScrollsOneStepAndKeepsTheAnchor) {
 
     ui::drag_select_to(*state_, t.left + 40, t.top - 1);  // not drag-selecting: nothing
     EXPECT_EQ(editor().scroll_y, 1000);
-    state_->drag_selecting = true;
+    state_->input.drag_selecting = true;
     ui::drag_select_to(*state_, t.left + 40, t.top - 1);
     const std::int32_t step = std::max(8, 2 * m.line_height);
     EXPECT_EQ(editor().scroll_y, 1000 - step);
@@ -272,7 +273,7 @@ TEST_F(MainWindow, PaintShowsSelectionMissingImagesAndScrollbars) {
     GetClientRect(window_, &client);
     const Painted painted(*state_, client.right, client.bottom);
 
-    const ui::LayoutMetrics m = ui::layout_metrics(*state_);
+    const ui::LayoutMetrics m = ui::layout_metrics(state_->view);
     const ui::Rect t = ui::text_rect(m, ui::client_rect(window_));
     EXPECT_EQ(editor().view_width, t.right - t.left);
     EXPECT_EQ(editor().view_height, t.bottom - t.top);
@@ -291,22 +292,22 @@ TEST_F(MainWindow, PaintShowsSelectionMissingImagesAndScrollbars) {
     EXPECT_EQ(painted.at(column + image.image->display_width / 2, iy), RGB(0xC8, 0xC8, 0xC8));
 
     // A tall document gets a vertical thumb in the bar beside the text.
-    EXPECT_GT(state_->v_thumb.bottom, state_->v_thumb.top);
-    EXPECT_EQ(state_->v_track.left, t.right);
-    EXPECT_EQ(painted.at((state_->v_thumb.left + state_->v_thumb.right) / 2,
-                         (state_->v_thumb.top + state_->v_thumb.bottom) / 2),
+    EXPECT_GT(state_->view.v_thumb.bottom, state_->view.v_thumb.top);
+    EXPECT_EQ(state_->view.v_track.left, t.right);
+    EXPECT_EQ(painted.at((state_->view.v_thumb.left + state_->view.v_thumb.right) / 2,
+                         (state_->view.v_thumb.top + state_->view.v_thumb.bottom) / 2),
               RGB(0xCD, 0xCD, 0xCD));
-    EXPECT_EQ(state_->h_thumb.right, 0);
+    EXPECT_EQ(state_->view.h_thumb.right, 0);
     // The caret's box is recorded even while the window has no focus.
-    EXPECT_GT(state_->caret_box.bottom, state_->caret_box.top);
-    EXPECT_EQ(state_->caret_box.right - state_->caret_box.left, 2);
+    EXPECT_GT(state_->view.caret_box.bottom, state_->view.caret_box.top);
+    EXPECT_EQ(state_->view.caret_box.right - state_->view.caret_box.left, 2);
 }
 
 TEST_F(MainWindow, GutterFitsTheNumberOfLines) {
-    state_->settings.line_numbers = true;
+    state_->notes.settings.line_numbers = true;
     const ui::Rect r{0, 0, 500, 400};
-    const std::int32_t two = state_->measurer.text_width(state_->fonts.small_normal, "88");
-    const std::int32_t three = state_->measurer.text_width(state_->fonts.small_normal, "888");
+    const std::int32_t two = state_->view.measurer.text_width(state_->view.fonts.small_normal, "88");
+    const std::int32_t three = state_->view.measurer.text_width(state_->view.fonts.small_normal, "888");
     ASSERT_GT(three, two);
     EXPECT_EQ(ui::text_layout_params(*state_, r, 8).gutter, two + 12);
     editor().text = std::string(98, '\n');  // 99 lines
@@ -316,7 +317,7 @@ TEST_F(MainWindow, GutterFitsTheNumberOfLines) {
     EXPECT_EQ(p.gutter, three + 12);
     EXPECT_EQ(p.view_w, 500);
     EXPECT_EQ(p.view_h, 400);
-    EXPECT_EQ(p.line_height, state_->fonts.line_height);
+    EXPECT_EQ(p.line_height, state_->view.fonts.line_height);
 
     // Long texts are counted in blocks: line ends on every byte, and line
     // ends among multibyte text of every length, on both sides of a width change.
@@ -340,10 +341,10 @@ TEST_F(MainWindow, GutterFitsTheNumberOfLines) {
     for (const auto& c : cases) {
         editor().text = c.text;
         EXPECT_EQ(ui::text_layout_params(*state_, r, 8).gutter,
-                  state_->measurer.text_width(state_->fonts.small_normal, c.widest) + 12)
+                  state_->view.measurer.text_width(state_->view.fonts.small_normal, c.widest) + 12)
             << c.widest;
     }
-    state_->settings.line_numbers = false;
+    state_->notes.settings.line_numbers = false;
     EXPECT_EQ(ui::text_layout_params(*state_, r, 8).gutter, 0);
 }
 
@@ -393,7 +394,7 @@ TEST_F(MainWindow, AnImageLineShowsItsDecodedBitmap) {
     ASSERT_TRUE(image.image);
     ASSERT_EQ(image.image->display_width, 40);
     ASSERT_EQ(image.image->display_height, 20);
-    const ui::Rect t = ui::text_rect(ui::layout_metrics(*state_), ui::client_rect(window_));
+    const ui::Rect t = ui::text_rect(ui::layout_metrics(state_->view), ui::client_rect(window_));
     const std::int32_t pad = editor().laid_line_height / 2 >= 5 ? editor().laid_line_height / 2 : 4;
     const int x = t.left + editor().text_left + 20;
     const int y = t.top + image.y + pad + 10;
@@ -421,18 +422,18 @@ TEST_F(MainWindow, AnImageLineShowsItsDecodedBitmap) {
         const Painted idle(*state_, client.right, client.bottom);
         EXPECT_EQ(idle.at(corner_x, corner_y), RGB(0x80, 0x80, 0x80));
     }
-    state_->mouse_inside = true;
-    state_->mouse_x = x;
-    state_->mouse_y = y;
+    state_->input.mouse_inside = true;
+    state_->input.mouse_x = x;
+    state_->input.mouse_y = y;
     {
         const Painted hovered(*state_, client.right, client.bottom);
         EXPECT_EQ(hovered.at(corner_x, corner_y), RGB(0x00, 0x00, 0xFF));
         EXPECT_EQ(hovered.at(t.left + editor().text_left, y), RGB(0x80, 0x80, 0x80));  // the frame
     }
-    state_->mouse_inside = false;
+    state_->input.mouse_inside = false;
 
     // The image under the point, with its grab handle at 96 DPI.
-    const auto hit = ui::image_at_point(*state_, x, y);
+    const auto hit = ui::image_at_point(state_->view, state_->editor, x, y);
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->path, "red.bmp");
     EXPECT_EQ(hit->line_pos, image.start_char);
@@ -444,13 +445,14 @@ TEST_F(MainWindow, AnImageLineShowsItsDecodedBitmap) {
     EXPECT_EQ(hit->image_rect.bottom, top + 20);
     EXPECT_EQ(hit->handle_rect.left, left + 40 - 22);
     EXPECT_EQ(hit->handle_rect.top, top + 20 - 22);
-    EXPECT_FALSE(ui::image_at_point(*state_, left + 40, y).has_value());  // right edge is outside
-    EXPECT_FALSE(ui::image_at_point(*state_, x, top - 1).has_value());
+    EXPECT_FALSE(
+        ui::image_at_point(state_->view, state_->editor, left + 40, y).has_value());  // right edge is outside
+    EXPECT_FALSE(ui::image_at_point(state_->view, state_->editor, x, top - 1).has_value());
     // Scrolled so that the image starts 5 pixels above the text rectangle:
     // the part inside is hit, the part outside is not.
     editor().scroll_y = image.y + pad + 5;
-    EXPECT_TRUE(ui::image_at_point(*state_, x, t.top + 2).has_value());
-    EXPECT_FALSE(ui::image_at_point(*state_, x, t.top - 1).has_value());
+    EXPECT_TRUE(ui::image_at_point(state_->view, state_->editor, x, t.top + 2).has_value());
+    EXPECT_FALSE(ui::image_at_point(state_->view, state_->editor, x, t.top - 1).has_value());
 }
 
 TEST_F(MainWindow, MinimumTrackSizeFollowsTheFontDpi) {
@@ -463,7 +465,7 @@ TEST_F(MainWindow, MinimumTrackSizeFollowsTheFontDpi) {
     EXPECT_EQ(info.ptMinTrackSize.x, 720);
     EXPECT_EQ(info.ptMinTrackSize.y, 480);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
-    state_->fonts.dpi = 192;
+    state_->view.fonts.dpi = 192;
     SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMinTrackSize.x, std::min(sw - 40, 1440));
     EXPECT_EQ(info.ptMinTrackSize.y, std::max(360, std::min(sh - 80, 960)));
@@ -506,10 +508,10 @@ TEST_F(MainWindow, AFailedSaveOnCloseKeepsTheWindowOpenOnce) {
     testing_support::TempDir dir;
     const std::filesystem::path blocker = dir.path() / "not-a-folder";
     testing_support::write_file(blocker, "x");
-    state_->storage.root = blocker;
-    state_->memos_store.root = blocker;
-    state_->diary_store.root = blocker;
-    state_->open_doc =
+    state_->notes.storage.root = blocker;
+    state_->notes.memos_store.root = blocker;
+    state_->notes.diary_store.root = blocker;
+    state_->notes.open_doc =
         storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
     load("unsaved words", 5);
     editor::insert_text(editor(), "!");
@@ -520,7 +522,7 @@ TEST_F(MainWindow, AFailedSaveOnCloseKeepsTheWindowOpenOnce) {
     SendMessageW(window_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(window_));
     EXPECT_FALSE(g_box_text.empty());  // the error was shown
-    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_FALSE(state_->errors.pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
     EXPECT_EQ(editor().text, "unsav!ed words");
 
@@ -535,15 +537,15 @@ TEST_F(MainWindow, CloseSavesAndDestroysWhenTheSaveWorks) {
     testing_support::TempDir dir;
     std::filesystem::create_directories(dir.path() / "memos");
     std::filesystem::create_directories(dir.path() / "diary");
-    state_->storage.root = dir.path();
-    state_->memos_store.root = dir.path();
-    state_->diary_store.root = dir.path();
-    state_->storage.meta = std::make_shared<storage::meta::MetaStore>();
-    state_->memos_store.meta = state_->storage.meta;
-    state_->diary_store.meta = state_->storage.meta;
+    state_->notes.storage.root = dir.path();
+    state_->notes.memos_store.root = dir.path();
+    state_->notes.diary_store.root = dir.path();
+    state_->notes.storage.meta = std::make_shared<storage::meta::MetaStore>();
+    state_->notes.memos_store.meta = state_->notes.storage.meta;
+    state_->notes.diary_store.meta = state_->notes.storage.meta;
     const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
     testing_support::write_file(memo, "old");
-    state_->open_doc =
+    state_->notes.open_doc =
         storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
     load("old", 3);
     editor::insert_text(editor(), " 新");
@@ -552,8 +554,8 @@ TEST_F(MainWindow, CloseSavesAndDestroysWhenTheSaveWorks) {
     SendMessageW(window_, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window_));
     EXPECT_EQ(testing_support::read_file(memo), "old 新");
-    EXPECT_FALSE(state_->autosave_timer_on);
-    EXPECT_FALSE(state_->caret_timer_on);
+    EXPECT_FALSE(state_->timers.autosave_timer_on);
+    EXPECT_FALSE(state_->timers.caret_timer_on);
 }
 
 editor::Clock::time_point g_now{};
@@ -562,39 +564,39 @@ editor::Clock::time_point fake_now() { return g_now; }
 TEST_F(MainWindow, AutosaveWaitsForTwoQuietSecondsThenStopsItsTimer) {
     testing_support::TempDir dir;
     std::filesystem::create_directories(dir.path() / "memos");
-    state_->storage.root = state_->memos_store.root = state_->diary_store.root = dir.path();
-    state_->storage.meta = std::make_shared<storage::meta::MetaStore>();
-    state_->memos_store.meta = state_->diary_store.meta = state_->storage.meta;
+    state_->notes.storage.root = state_->notes.memos_store.root = state_->notes.diary_store.root = dir.path();
+    state_->notes.storage.meta = std::make_shared<storage::meta::MetaStore>();
+    state_->notes.memos_store.meta = state_->notes.diary_store.meta = state_->notes.storage.meta;
     const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
     testing_support::write_file(memo, "");
-    state_->open_doc =
+    state_->notes.open_doc =
         storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
     g_now = editor::Clock::now();
     editor().clock = &fake_now;
     load("", 0);
     type(u'字');
-    ASSERT_TRUE(state_->autosave_timer_on);
+    ASSERT_TRUE(state_->timers.autosave_timer_on);
 
     g_now += std::chrono::seconds(2);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
     EXPECT_TRUE(editor().dirty);
     EXPECT_EQ(testing_support::read_file(memo), "");
-    EXPECT_TRUE(state_->autosave_timer_on);
+    EXPECT_TRUE(state_->timers.autosave_timer_on);
 
     g_now += std::chrono::milliseconds(1);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
     EXPECT_FALSE(editor().dirty);
     EXPECT_EQ(testing_support::read_file(memo), "字");
-    EXPECT_FALSE(state_->autosave_timer_on);
+    EXPECT_FALSE(state_->timers.autosave_timer_on);
 }
 
 TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     testing_support::TempDir dir;
     const std::filesystem::path blocker = dir.path() / "not-a-folder";
     testing_support::write_file(blocker, "x");
-    state_->storage.root = state_->memos_store.root = state_->diary_store.root = blocker;
-    state_->open_doc =
+    state_->notes.storage.root = state_->notes.memos_store.root = state_->notes.diary_store.root = blocker;
+    state_->notes.open_doc =
         storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
     g_now = editor::Clock::now();
@@ -604,25 +606,25 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     g_now += std::chrono::seconds(3);
 
     // While an error box is open the tick neither saves nor opens another box.
-    state_->error_box_open = true;
+    state_->errors.error_box_open = true;
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
-    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_FALSE(state_->errors.pending_error.has_value());
     EXPECT_EQ(own_message_box(), nullptr);
-    state_->error_box_open = false;
+    state_->errors.error_box_open = false;
 
     close_box_soon(window_);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
     EXPECT_EQ(g_box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u) << g_box_text;
-    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_FALSE(state_->errors.pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
-    EXPECT_TRUE(state_->autosave_timer_on);  // the next tick tries again
+    EXPECT_TRUE(state_->timers.autosave_timer_on);  // the next tick tries again
 
     // Later failures of the same text are retried without another box.
     close_box_soon(window_);
     g_now += std::chrono::seconds(1);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
     EXPECT_TRUE(g_box_text.empty()) << g_box_text;
-    EXPECT_FALSE(state_->pending_error.has_value());
+    EXPECT_FALSE(state_->errors.pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
     // A new edit that fails to save is reported again.
     type(u'b');

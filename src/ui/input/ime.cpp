@@ -39,14 +39,14 @@ LONG composition_font_height(const editor::FontSet& fonts) {
 
 void place_ime_windows(app::AppState& state) {
     relayout_editor(state);
-    const LayoutMetrics m = layout_metrics(state);
-    const Rect c = client_rect(state.hwnd);
+    const LayoutMetrics m = layout_metrics(state.view);
+    const Rect c = client_rect(state.view.hwnd);
     const editor::CaretRect caret = editor::caret_rect(state.editor);
     POINT at{};
     at.x = static_cast<LONG>(std::int64_t{m.panel_w} + m.splitter_gap + caret.x);
     at.y = static_cast<LONG>(std::int64_t{c.top} + m.header_h + caret.y + caret.height);
 
-    const ImeContext context(state.hwnd);
+    const ImeContext context(state.view.hwnd);
     if (context.get() == nullptr) return;
     COMPOSITIONFORM composition{};
     composition.dwStyle = CFS_FORCE_POSITION;
@@ -54,12 +54,12 @@ void place_ime_windows(app::AppState& state) {
     ImmSetCompositionWindow(context.get(), &composition);
 
     LOGFONTW font{};
-    font.lfHeight = composition_font_height(state.fonts);
+    font.lfHeight = composition_font_height(state.view.fonts);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
     const std::wstring face =
-        base::utf8::widen(state.fonts.face.empty() ? "Microsoft YaHei UI" : state.fonts.face);
+        base::utf8::widen(state.view.fonts.face.empty() ? "Microsoft YaHei UI" : state.view.fonts.face);
     std::copy_n(face.c_str(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), font.lfFaceName);
     ImmSetCompositionFontW(context.get(), &font);
 

@@ -20,25 +20,25 @@ namespace ui::input {
 
 namespace {
 
-void repaint(const app::AppState& state) { InvalidateRect(state.hwnd, nullptr, FALSE); }
+void repaint(const app::AppState& state) { InvalidateRect(state.view.hwnd, nullptr, FALSE); }
 
 void close_find_bar_on_escape(app::AppState& state) {
-    if (state.find_bar == nullptr || !IsWindow(state.find_bar)) return;
-    const HWND bar = state.find_bar;
-    state.find_bar = nullptr;
+    if (state.tools.find_bar == nullptr || !IsWindow(state.tools.find_bar)) return;
+    const HWND bar = state.tools.find_bar;
+    state.tools.find_bar = nullptr;
     state.editor.matches.clear();
     state.editor.current_match = 0;
     state.editor.find_open = false;
-    platform::dialog::close_child_window(bar, state.hwnd);
-    SetFocus(state.hwnd);
-    state.editor_focused = true;
+    platform::dialog::close_child_window(bar, state.view.hwnd);
+    SetFocus(state.view.hwnd);
+    state.view.editor_focused = true;
     repaint(state);
-    state.needs_invalidate = true;
+    state.view.needs_invalidate = true;
 }
 
 void copy_selection(const app::AppState& state) {
     if (!editor::has_selection(state.editor)) return;
-    (void)platform::clipboard::set_clipboard_text(state.hwnd, editor::selected_text(state.editor));
+    (void)platform::clipboard::set_clipboard_text(state.view.hwnd, editor::selected_text(state.editor));
 }
 
 void run_command(app::AppState& state, KeyCommand command, bool shift) {
@@ -61,7 +61,7 @@ void run_command(app::AppState& state, KeyCommand command, bool shift) {
             if (editor::has_selection(e)) editor::indent_lines(e, true);
             break;
         case KeyCommand::Newline:
-            if (!e.ime_composing) editor::insert_newline(e, shift, state.settings.enter_prefix);
+            if (!e.ime_composing) editor::insert_newline(e, shift, state.notes.settings.enter_prefix);
             break;
         case KeyCommand::PageUp:
             editor::page_move(e, true, shift);
@@ -131,12 +131,12 @@ void run_command(app::AppState& state, KeyCommand command, bool shift) {
             editor::duplicate_line(e);
             break;
         case KeyCommand::Save:
-            app::save_document(state);
+            app::save_document(state.notes, state.editor, state.errors);
             show_pending_error(state);
             break;
         case KeyCommand::Paste:
             // Without text on the clipboard an image paste would follow; there is none yet.
-            if (const auto text = platform::clipboard::get_clipboard_text(state.hwnd))
+            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd))
                 editor::insert_text(e, *text);
             break;
         case KeyCommand::Cut:
@@ -170,15 +170,15 @@ void common_tail(app::AppState& state) {
         e.cursor = e.anchor = *i + 1 < e.lines.size() ? e.lines[*i + 1].start_char : e.lines[*i].end_char;
     }
     editor::scroll_caret_into_view(e);
-    state.needs_invalidate = true;
-    state.caret_on = true;
+    state.view.needs_invalidate = true;
+    state.view.caret_on = true;
     update_timers(state);
 }
 
 void finish(app::AppState& state) {
-    if (!state.needs_invalidate) return;
+    if (!state.view.needs_invalidate) return;
     repaint(state);
-    state.needs_invalidate = false;
+    state.view.needs_invalidate = false;
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ KeyMods current_mods() {
 }
 
 void handle_key(app::AppState& state, std::uint16_t key, KeyMods mods) {
-    if (state.editor_focused) {
+    if (state.view.editor_focused) {
         relayout_editor(state);
         const KeyRoute route = route_key(key, mods);
         if (route.command == KeyCommand::Escape) {
@@ -202,20 +202,20 @@ void handle_key(app::AppState& state, std::uint16_t key, KeyMods mods) {
 }
 
 void handle_char(app::AppState& state, std::uint16_t unit, KeyMods mods) {
-    if (state.editor_focused && !typing_blocked(mods)) {
+    if (state.view.editor_focused && !typing_blocked(mods)) {
         relayout_editor(state);
-        if (const auto c = take_char_unit(state.pending_surrogate, unit)) {
+        if (const auto c = take_char_unit(state.input.pending_surrogate, unit)) {
             editor::insert_text(state.editor, base::utf8::encode(*c));
             state.editor.relayout = true;
             relayout_editor(state);
             editor::leave_image_line(state.editor);
-            state.needs_invalidate = true;
-            state.caret_on = true;
+            state.view.needs_invalidate = true;
+            state.view.caret_on = true;
             update_timers(state);
         }
     }
     repaint(state);
-    state.needs_invalidate = false;
+    state.view.needs_invalidate = false;
 }
 
 LRESULT on_key_down(HWND window, WPARAM wparam) {

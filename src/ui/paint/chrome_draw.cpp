@@ -14,8 +14,9 @@ void fill(HDC dc, const Rect& r, COLORREF color) {
 }
 
 bool under_mouse(const app::AppState& state, const Rect& r) {
-    return state.mouse_inside && r.left <= state.mouse_x && state.mouse_x < r.right &&
-           r.top <= state.mouse_y && state.mouse_y < r.bottom;
+    const ui::input::InputState& in = state.input;
+    return in.mouse_inside && r.left <= in.mouse_x && in.mouse_x < r.right && r.top <= in.mouse_y &&
+           in.mouse_y < r.bottom;
 }
 
 void draw_button(HDC dc, const Rect& r, float scale, bool hovered, COLORREF border, std::string_view label,
@@ -28,12 +29,8 @@ void draw_button(HDC dc, const Rect& r, float scale, bool hovered, COLORREF bord
 
 void push_region(app::AppState& state, std::string tooltip, nav::Action action, const Rect& r,
                  nav::CursorKind cursor) {
-    state.hit_regions.push_back({std::move(tooltip),
-                                 std::move(action),
-                                 state.next_region_id,
-                                 {r.left, r.top, r.right, r.bottom},
-                                 cursor});
-    ++state.next_region_id;
+    nav::push_region(state.regions, std::move(tooltip), std::move(action), {r.left, r.top, r.right, r.bottom},
+                     cursor);
 }
 
 TextWidth width_in(editor::TextMeasurer& measurer, HFONT font) {

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> memo_names(const app::AppState& state) {
     std::vector<std::string> names;
-    for (storage::MemoEntry& memo : storage::list_memos(state.memos_store))
+    for (storage::MemoEntry& memo : storage::list_memos(state.notes.memos_store))
         names.push_back(std::move(memo.name));
     return names;
 }
@@ -27,10 +27,11 @@ void paint_header(app::AppState& state, HDC dc, const LayoutMetrics& m, const Re
     fill(dc, {0, 0, c.right, hb}, kBand);
     fill(dc, {0, hb - 1, c.right, hb}, kLine);
 
-    const storage::DocId::Memo* open = state.open_doc ? state.open_doc->id.as_memo() : nullptr;
-    const HFONT body = state.fonts.body_normal;
-    std::vector<HeaderItem> items = header_layout(
-        m, c, memo_names(state), open != nullptr ? &open->name : nullptr, width_in(state.measurer, body));
+    const storage::DocId::Memo* open = state.notes.open_doc ? state.notes.open_doc->id.as_memo() : nullptr;
+    const HFONT body = state.view.fonts.body_normal;
+    std::vector<HeaderItem> items =
+        header_layout(m, c, memo_names(state), open != nullptr ? &open->name : nullptr,
+                      width_in(state.view.measurer, body));
     for (HeaderItem& item : items) {
         const bool tab = item.kind == HeaderItemKind::MemoTab;
         draw_button(dc, item.rect, m.scale, under_mouse(state, item.rect), tab ? kLabel : kLine, item.label,
@@ -40,7 +41,7 @@ void paint_header(app::AppState& state, HDC dc, const LayoutMetrics& m, const Re
             platform::gdi::draw_text_line(
                 dc, item.label,
                 RECT{item.rect.left + 6, item.rect.top, item.rect.right - 6, item.rect.bottom},
-                state.fonts.body_bold, kBlue, DT_CENTER);
+                state.view.fonts.body_bold, kBlue, DT_CENTER);
         }
         push_region(state, std::move(item.tooltip), std::move(item.action), item.rect, nav::CursorKind::Hand);
     }

@@ -41,32 +41,32 @@ void paint_editor_area(app::AppState& state, const PaintContext& context, const 
     }
     editor::layout_lines(e, *context.measurer, *context.fonts, params);
     editor::EditorPaintContext ec;
-    ec.resize_active = state.resize_drag.active;
-    ec.resize_line = state.resize_drag.line_pos;
+    ec.resize_active = state.input.resize_drag.active;
+    ec.resize_line = state.input.resize_drag.line_pos;
     ec.rect = to_rect(text);
-    ec.mouse_inside = state.mouse_inside;
-    ec.mouse_x = state.mouse_x;
-    ec.mouse_y = state.mouse_y;
-    ec.focused = state.editor_focused;
+    ec.mouse_inside = state.input.mouse_inside;
+    ec.mouse_x = state.input.mouse_x;
+    ec.mouse_y = state.input.mouse_y;
+    ec.focused = state.view.editor_focused;
     editor::paint_editor(e, context.dc, *context.fonts, ec);
 }
 
 void paint_scrollbars(app::AppState& state, HDC dc, const LayoutMetrics& m, const Rect& text) {
-    state.v_thumb = RECT{};
-    state.h_thumb = RECT{};
+    state.view.v_thumb = RECT{};
+    state.view.h_thumb = RECT{};
     const ScrollbarGeometry v =
         vertical_scrollbar(text, m.scrollbar_w, state.editor.content_height, state.editor.scroll_y);
-    state.v_track = to_rect(v.track);
+    state.view.v_track = to_rect(v.track);
     if (v.thumb) {
-        state.v_thumb = to_rect(*v.thumb);
-        platform::gdi::fill_round_rect(dc, state.v_thumb, 4, kThumb, false, 0);
+        state.view.v_thumb = to_rect(*v.thumb);
+        platform::gdi::fill_round_rect(dc, state.view.v_thumb, 4, kThumb, false, 0);
     }
     const ScrollbarGeometry h =
         horizontal_scrollbar(text, m.scrollbar_w, state.editor.content_width, state.editor.scroll_x);
-    state.h_track = to_rect(h.track);
+    state.view.h_track = to_rect(h.track);
     if (h.thumb) {
-        state.h_thumb = to_rect(*h.thumb);
-        platform::gdi::fill_round_rect(dc, state.h_thumb, 4, kThumb, false, 0);
+        state.view.h_thumb = to_rect(*h.thumb);
+        platform::gdi::fill_round_rect(dc, state.view.h_thumb, 4, kThumb, false, 0);
     }
 }
 
@@ -79,24 +79,24 @@ void paint_caret(app::AppState& state, HDC dc, const Rect& t) {
                                  std::max<std::int64_t>(std::int64_t{t.bottom} - caret.height, t.top));
     const RECT box{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + 2),
                    static_cast<LONG>(std::min<std::int64_t>(y + caret.height, INT32_MAX))};
-    const bool focused = state.editor_focused && GetFocus() == state.hwnd;
-    const bool moved = !same_rect(box, state.caret_box);
+    const bool focused = state.view.editor_focused && GetFocus() == state.view.hwnd;
+    const bool moved = !same_rect(box, state.view.caret_box);
     if (moved) {
-        state.caret_box = box;
-        state.caret_on = true;
+        state.view.caret_box = box;
+        state.view.caret_on = true;
         if (focused) {
             // A moving caret is shown at once: the blink starts again.
-            state.caret_timer_on = true;
-            SetTimer(state.hwnd, 2, kCaretBlinkMs, nullptr);
+            state.timers.caret_timer_on = true;
+            SetTimer(state.view.hwnd, 2, kCaretBlinkMs, nullptr);
         }
     }
-    if (focused && (moved || state.caret_on) && caret.height > 0) fill(dc, from_rect(box), kCaret);
+    if (focused && (moved || state.view.caret_on) && caret.height > 0) fill(dc, from_rect(box), kCaret);
 }
 
 // Blue while dragged or under the mouse, so that the user sees it can be grabbed.
 void paint_splitter(app::AppState& state, HDC dc, const LayoutMetrics& m, const Rect& c) {
     const Rect band = splitter_band(m, c);
-    fill(dc, band, state.splitter_drag || under_mouse(state, band) ? kBlue : kBand);
+    fill(dc, band, state.input.splitter_drag || under_mouse(state, band) ? kBlue : kBand);
     fill(dc, Rect{band.left, band.top, band.left + 1, band.bottom}, kLine);
     push_region(state, {}, nav::Splitter{}, band, nav::CursorKind::SizeWestEast);
 }
@@ -105,13 +105,12 @@ void paint_splitter(app::AppState& state, HDC dc, const LayoutMetrics& m, const 
 
 void paint_main_window(app::AppState& state, const PaintContext& context, const RECT& area) {
     // Rebuilt from nothing, so exactly what is painted can be clicked.
-    state.hit_regions.clear();
-    state.next_region_id = 1;
-    const Rect c = client_rect(state.hwnd);
-    const LayoutMetrics m = layout_metrics(state);
+    nav::clear_regions(state.regions);
+    const Rect c = client_rect(state.view.hwnd);
+    const LayoutMetrics m = layout_metrics(state.view);
     fill(context.dc, from_rect(area), kWhite);
     paint_header(state, context.dc, m, c);
-    const Rect text = text_rect(m, client_rect(state.hwnd));
+    const Rect text = text_rect(m, client_rect(state.view.hwnd));
     paint_editor_area(state, context, m, c, text);
     paint_scrollbars(state, context.dc, m, text);
     paint_caret(state, context.dc, text);

@@ -13,13 +13,13 @@ void paint_status_bar(app::AppState& state, HDC dc, const LayoutMetrics& m, cons
     fill(dc, {0, st, c.right, st + 1}, kLine);
     StatusInputs in;
     in.dirty = state.editor.dirty;
-    in.last_saved = state.last_saved;
+    in.last_saved = state.notes.last_saved;
     in.caret = caret_line_column(state.editor.text, state.editor.cursor, state.editor.lines);
-    in.hover_tip = &state.hover_tip;
-    in.status_error = &state.status_error;
-    in.changed_outside = state.changed_outside;
-    const HFONT small = state.fonts.small_normal;
-    for (const StatusItem& item : status_items(m, c, in, width_in(state.measurer, small))) {
+    in.hover_tip = &state.regions.hover_tip;
+    in.status_error = &state.errors.status_error;
+    in.changed_outside = state.notes.changed_outside;
+    const HFONT small = state.view.fonts.small_normal;
+    for (const StatusItem& item : status_items(m, c, in, width_in(state.view.measurer, small))) {
         platform::gdi::draw_text_line(dc, item.text, to_rect(item.rect), small, item.color, DT_LEFT);
     }
 }

@@ -22,20 +22,20 @@ float image_width_limit(std::int32_t view_width, std::uint32_t dpi) {
 
 bool insert_image_from_file(app::AppState& state, const ChooseImageFile& choose) {
     std::optional<std::filesystem::path> start;
-    if (state.open_doc) start = state.open_doc->path.parent_path();
+    if (state.notes.open_doc) start = state.notes.open_doc->path.parent_path();
     const std::optional<std::filesystem::path> chosen = choose(start);
     if (!chosen) return false;
 
-    const storage::OpenDoc* open = state.open_doc ? &*state.open_doc : nullptr;
+    const storage::OpenDoc* open = state.notes.open_doc ? &*state.notes.open_doc : nullptr;
     const storage::ImageLocation location =
-        storage::new_image_location(open, state.storage.root, storage::kSectionDiary);
+        storage::new_image_location(open, state.notes.storage.root, storage::kSectionDiary);
     const auto natural_size = [](const std::filesystem::path& file) { return editor::read_image_size(file); };
     const base::Status inserted =
         editor::insert_image_file(state.editor, *chosen, location, natural_size,
-                                  image_width_limit(state.editor.view_width, state.fonts.dpi));
+                                  image_width_limit(state.editor.view_width, state.view.fonts.dpi));
     if (!inserted) {
         platform::dialog::message_dialog(
-            state.fonts.dpi, state.hwnd, i18n::text(i18n::TextId::Error),
+            state.view.fonts.dpi, state.view.hwnd, i18n::text(i18n::TextId::Error),
             i18n::i18n_format(i18n::text(i18n::TextId::InsertImageFailed), {inserted.error().text()}));
         show_pending_error(state);
         return false;
@@ -43,7 +43,7 @@ bool insert_image_from_file(app::AppState& state, const ChooseImageFile& choose)
     state.editor.relayout = true;
     relayout_editor(state);
     editor::scroll_caret_into_view(state.editor);
-    InvalidateRect(state.hwnd, nullptr, FALSE);
+    InvalidateRect(state.view.hwnd, nullptr, FALSE);
     update_timers(state);
     show_pending_error(state);
     return true;
@@ -53,7 +53,7 @@ bool insert_image_from_file(app::AppState& state) {
     return insert_image_from_file(state, [&state](const std::optional<std::filesystem::path>& start) {
         std::optional<std::filesystem::path> chosen;
         if (auto picked =
-                platform::dialog::pick_file(state.hwnd, i18n::text(i18n::TextId::ChooseImage), start))
+                platform::dialog::pick_file(state.view.hwnd, i18n::text(i18n::TextId::ChooseImage), start))
             chosen = base::utf8::to_path(*picked);
         return chosen;
     });

@@ -9,8 +9,8 @@ namespace ui::toolbar {
 
 void paint_toolbar(app::AppState& state, HDC dc, const LayoutMetrics& m, const Rect& c) {
     namespace paint = ui::paint;
-    const HFONT small = state.fonts.small_normal;
-    ToolbarLayout t = toolbar_layout(m, c, paint::width_in(state.measurer, small));
+    const HFONT small = state.view.fonts.small_normal;
+    ToolbarLayout t = toolbar_layout(m, c, paint::width_in(state.view.measurer, small));
     paint::fill(dc, t.band, paint::kBand);
     paint::fill(dc, {t.band.left, t.band.top, t.band.right, t.band.top + 1}, paint::kLine);
     for (ToolbarButton& b : t.buttons) {

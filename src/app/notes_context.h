@@ -1,0 +1,35 @@
+#pragma once
+// What the program knows of the notes, apart from the editor's text: the
+// settings, the storage handles, the history, the open document and the
+// tree state. No window types, so document logic can be built and tested
+// without one.
+
+#include <optional>
+
+#include "base/datetime.h"
+#include "history/snapshot_index.h"
+#include "storage/nav/nav_state.h"
+#include "storage/settings.h"
+#include "storage/storage.h"
+
+namespace app {
+
+struct NotesContext {
+    storage::Settings settings;
+    // The general handle and the diary, topics and memos handles, all on one
+    // root and sharing its metadata cache.
+    storage::Storage storage;
+    storage::Storage diary_store;
+    storage::Storage topics_store;
+    storage::Storage memos_store;
+    history::SnapshotIndex history;
+    std::optional<storage::OpenDoc> open_doc;
+    std::optional<base::datetime::DateTime> last_saved;
+    bool changed_outside = false;
+    storage::NavState nav;
+};
+
+// Puts all four handles on `opened`.
+void use_storage(NotesContext& notes, const storage::Storage& opened);
+
+}  // namespace app
