@@ -17,6 +17,7 @@
 #include "storage/storage.h"
 #include "ui/input/input_state.h"
 #include "ui/nav/panel_state.h"
+#include "ui/paint/memo_tabs.h"
 #include "ui/timer_state.h"
 #include "ui/tool_windows.h"
 #include "ui/view_state.h"
@@ -32,6 +33,7 @@ struct AppState {
     ui::TimerState timers;
     ui::ToolWindows tools;
     ui::nav::RegionState regions;
+    ui::paint::MemoTabs memo_tabs;  // the header's memo names between paints
 };
 
 // The state `main` builds for the main window from what start-up read: the

@@ -4,23 +4,12 @@
 #include <vector>
 
 #include "platform/gdi/draw.h"
-#include "storage/memos.h"
 #include "ui/paint/chrome_draw.h"
 #include "ui/paint/header_layout.h"
+#include "ui/paint/memo_tabs.h"
 #include "ui/text_area.h"
 
 namespace ui::paint {
-
-namespace {
-
-std::vector<std::string> memo_names(const app::AppState& state) {
-    std::vector<std::string> names;
-    for (storage::MemoEntry& memo : storage::list_memos(state.notes.memos_store))
-        names.push_back(std::move(memo.name));
-    return names;
-}
-
-}  // namespace
 
 void paint_header(app::AppState& state, HDC dc, const LayoutMetrics& m, const Rect& c) {
     const std::int32_t hb = c.top + m.header_h;
@@ -30,8 +19,8 @@ void paint_header(app::AppState& state, HDC dc, const LayoutMetrics& m, const Re
     const storage::DocId::Memo* open = state.notes.open_doc ? state.notes.open_doc->id.as_memo() : nullptr;
     const HFONT body = state.view.fonts.body_normal;
     std::vector<HeaderItem> items =
-        header_layout(m, c, memo_names(state), open != nullptr ? &open->name : nullptr,
-                      width_in(state.view.measurer, body));
+        header_layout(m, c, memo_tab_names(state.memo_tabs, state.notes.memos_store),
+                      open != nullptr ? &open->name : nullptr, width_in(state.view.measurer, body));
     for (HeaderItem& item : items) {
         const bool tab = item.kind == HeaderItemKind::MemoTab;
         draw_button(dc, item.rect, m.scale, under_mouse(state, item.rect), tab ? kLabel : kLine, item.label,
