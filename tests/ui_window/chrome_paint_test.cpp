@@ -323,3 +323,46 @@ TEST_F(ChromePaint, CaretLineAndColumnFromTheLayoutMatchTheCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChromePaint, TheCaretShowsAtOnceWhenItMovesAndOnlyWithTheFocus) {
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetForegroundWindow(window_);
+    SetFocus(window_);
+    ASSERT_EQ(GetFocus(), window_);
+    state_->view.editor_focused = true;
+    editor::load_text(state_->editor, "one\ntwo");
+    state_->editor.cursor = state_->editor.anchor = 1;
+    paint();
+    const RECT first = state_->view.caret_box;
+    ASSERT_EQ(first.right - first.left, 2);
+    const std::int32_t mid = (first.top + first.bottom) / 2;
+    EXPECT_EQ(at(first.left, mid), kTabBorder);
+    EXPECT_TRUE(state_->timers.caret_timer_on);
+
+    // The blink's off phase: the same box is not drawn.
+    state_->view.caret_on = false;
+    paint();
+    EXPECT_EQ(at(first.left, mid), 0xFFFFFFu);
+
+    // A caret that moved is drawn at once, whatever the blink phase.
+    state_->editor.cursor = state_->editor.anchor = 6;
+    paint();
+    const RECT moved = state_->view.caret_box;
+    EXPECT_NE(moved.top, first.top);
+    EXPECT_TRUE(state_->view.caret_on);
+    EXPECT_EQ(at(moved.left, (moved.top + moved.bottom) / 2), kTabBorder);
+
+    // Without the focus no caret is drawn, even right after it moved.
+    SetFocus(nullptr);
+    state_->timers.caret_timer_on = false;
+    state_->editor.cursor = state_->editor.anchor = 2;
+    paint();
+    const RECT unfocused = state_->view.caret_box;
+    EXPECT_EQ(unfocused.top, first.top);
+    EXPECT_EQ(at(unfocused.left, mid), 0xFFFFFFu);
+    EXPECT_FALSE(state_->timers.caret_timer_on);
+}
+
+}  // namespace
