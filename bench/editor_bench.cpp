@@ -19,9 +19,9 @@
 
 #include "editor/editor_state.h"
 #include "editor/fonts/font_set.h"
+#include "editor/fonts/layout_lines_gdi.h"
 #include "editor/fonts/text_measurer.h"
 #include "editor/layout/layout_lines.h"
-#include "editor/layout/layout_lines_gdi.h"
 #include "support/sample_note.h"
 
 using BenchClock = std::chrono::steady_clock;

@@ -7,31 +7,20 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-#include <objbase.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/current_doc.h"
-#include "app/nav.h"
-#include "app/startup.h"
-#include "base/utf8.h"
-#include "history/snapshot_log.h"
-#include "i18n/texts.h"
-#include "platform/dialog/boxes.h"
-#include "platform/window.h"
-#include "storage/app_folders.h"
+#include "app/start.h"
 #include "storage/memos.h"
-#include "storage/settings.h"
-#include "storage/tidy/tidy.h"
 #include "support/sample_note.h"
 #include "ui/main_window.h"
 
@@ -156,36 +145,11 @@ int main(int argc, char** argv) {
     std::ofstream(storage::memo_path(home, "big"), std::ios::binary) << note;
 
     // As the program's entry does, up to the message loop.
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    INITCOMMONCONTROLSEX controls{8, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
-    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    (void)platform::dialog::register_box_classes(nullptr);
-    (void)platform::register_window_class(L"VelloranMain", &ui::main_window_proc, nullptr);
-    const app::WindowPlacement place = app::main_window_placement(
-        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), std::max<UINT>(GetDpiForSystem(), 96));
-    HWND window =
-        CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, place.x, place.y, place.width,
-                        place.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) {
-        std::fprintf(stderr, "CreateWindowExW failed: %lu\n", GetLastError());
-        return 1;
-    }
-
-    storage::LoadedSettings loaded = storage::load_settings();
-    i18n::set_ui_language(loaded.settings.language);
-    history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
-    auto opened = storage::open_storage(loaded.settings.storage_dir);
-    if (!opened) {
-        std::fprintf(stderr, "cannot open the storage folder: %s\n", opened.error().text().c_str());
-        return 1;
-    }
-    (void)storage::tidy_storage(*opened);
-
-    app::AppState* state =
-        app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
-    app::load_nav(state->notes);
-    app::open_start_document(*state);
+    app::prepare_process();
+    HWND window = app::create_main_window(GetModuleHandleW(nullptr));
+    if (window == nullptr) return 1;
+    app::AppState* state = app::build_app_state(window);
+    app::open_start_documents(*state, std::nullopt);
     app::open_document(*state, storage::DocId::memo("big"));
     if (!state->notes.open_doc || state->notes.open_doc->id != storage::DocId::memo("big") ||
         state->editor.text.size() < note.size() - 16) {
@@ -195,12 +159,7 @@ int main(int argc, char** argv) {
     }
     state->errors.pending_error.reset();  // a box would wait for a click
 
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
-    UpdateWindow(window);
-    state->view.editor_focused = true;
-    SetFocus(window);
+    app::show_main_window(*state);
     pump();
     state->editor.clock = &read_fake_clock;
     // Typing needs the editor focused; under a display without a window

@@ -6,29 +6,17 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-#include <objbase.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/current_doc.h"
-#include "app/nav.h"
-#include "app/startup.h"
-#include "history/snapshot_log.h"
-#include "i18n/texts.h"
-#include "platform/dialog/boxes.h"
-#include "platform/window.h"
-#include "storage/app_folders.h"
+#include "app/start.h"
 #include "storage/meta/meta.h"
 #include "storage/os_files.h"
 #include "storage/settings.h"
 #include "storage/tidy/tidy.h"
-#include "ui/main_window.h"
 
 namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
@@ -57,36 +45,20 @@ void walk(const fs::path& folder, std::size_t& folders, std::size_t& entries) {
 }  // namespace
 
 int main() {
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    INITCOMMONCONTROLSEX controls{8, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
-    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    app::prepare_process();
     step("common controls and COM");
-    (void)platform::dialog::register_box_classes(nullptr);
-    (void)platform::register_window_class(L"VelloranMain", &ui::main_window_proc, nullptr);
-    const app::WindowPlacement place = app::main_window_placement(
-        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), std::max<UINT>(GetDpiForSystem(), 96));
-    HWND window =
-        CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, place.x, place.y, place.width,
-                        place.height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) {
-        std::fprintf(stderr, "CreateWindowExW failed: %lu\n", GetLastError());
-        return 1;
-    }
+    HWND window = app::create_main_window(GetModuleHandleW(nullptr));
+    if (window == nullptr) return 1;
     step("window classes and CreateWindowExW");
 
-    storage::LoadedSettings loaded = storage::load_settings();
-    i18n::set_ui_language(loaded.settings.language);
-    history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
-    step("settings and the snapshot index");
+    // The tidy pass in its parts first, on the folder start-up will open.
+    const storage::LoadedSettings loaded = storage::load_settings();
     auto opened = storage::open_storage(loaded.settings.storage_dir);
     if (!opened) {
         std::fprintf(stderr, "cannot open the storage folder: %s\n", opened.error().text().c_str());
         return 1;
     }
-    step("open_storage");
-
-    // The tidy pass, first in its parts, then whole as the program runs it.
+    step("  open_storage");
     const fs::path root = opened->root;
     std::vector<storage::meta::LegacyMeta> found;
     for (const wchar_t* section : {L"diary", L"topics", L"memos"}) {
@@ -107,21 +79,14 @@ int main() {
     walk(root, folders, entries);
     step("  for comparison: one bare listing of every folder");
     const storage::TidyCounts counts = storage::tidy_storage(*opened);
-    step("tidy_storage, as the program runs it");
+    step("  tidy_storage, as the program runs it");
 
-    app::AppState* state =
-        app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
-    step("state and font set");
-    app::load_nav(state->notes);
-    step("load_nav");
-    app::open_start_document(*state);
-    step("open_start_document");
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    ShowWindow(window, SW_SHOWNORMAL);
-    SetForegroundWindow(window);
-    step("ShowWindow");
-    UpdateWindow(window);
-    step("UpdateWindow (the first paint)");
+    app::AppState* state = app::build_app_state(window);
+    step("build_app_state (settings, index, storage, tidy, fonts)");
+    app::open_start_documents(*state, std::nullopt);
+    step("open_start_documents (tree state, start document)");
+    app::show_main_window(*state);
+    step("show_main_window (with the first paint)");
 
     std::printf("folders %zu, entries %zu; moved by the parts %llu, tidied by the pass: %s\n", folders,
                 entries, static_cast<unsigned long long>(moved),

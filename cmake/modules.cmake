@@ -1,12 +1,18 @@
 # Each module folder is one static library made of every .cpp below it, so
-# adding a file needs no edit here.
+# adding a file needs no edit here. EXCLUDE names subfolders that belong to
+# another library.
 set(VELLORAN_LIBRARIES "")
 
+# velloran_library(name dirs dependencies... [EXCLUDE subfolders...])
 function(velloran_library name dirs)
+  cmake_parse_arguments(PARSE_ARGV 2 L "" "" "EXCLUDE")
   set(sources "")
   foreach(dir IN LISTS dirs)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(dir IN LISTS L_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/")
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -16,10 +22,10 @@ function(velloran_library name dirs)
   get_target_property(kind ${name} TYPE)
   if(kind STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${L_UNPARSED_ARGUMENTS})
   else()
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PUBLIC ${L_UNPARSED_ARGUMENTS})
   endif()
   set(VELLORAN_LIBRARIES ${VELLORAN_LIBRARIES} ${name} PARENT_SCOPE)
 endfunction()

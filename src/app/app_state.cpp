@@ -13,6 +13,10 @@ void use_storage(NotesContext& notes, const storage::Storage& opened) {
     notes.memos_store = opened;
 }
 
+storage::DocStores doc_stores(const NotesContext& notes) {
+    return {notes.diary_store, notes.topics_store, notes.memos_store};
+}
+
 AppState* new_app_state(HWND window, storage::Settings settings, const storage::Storage& opened,
                         history::SnapshotIndex history) {
     auto* state = new AppState();

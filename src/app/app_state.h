@@ -32,6 +32,7 @@ struct AppState {
     ui::input::InputState input;
     ui::TimerState timers;
     ui::ToolWindows tools;
+    ui::nav::NavPanel nav_panel;
     ui::nav::RegionState regions;
     ui::paint::MemoTabs memo_tabs;  // the header's memo names between paints
 };

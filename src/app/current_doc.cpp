@@ -10,13 +10,12 @@
 #include "platform/window.h"
 #include "storage/assets/image_refs.h"
 #include "storage/assets/note_images.h"
-#include "storage/atomic_write.h"
-#include "storage/diary.h"
+#include "storage/documents.h"
 #include "storage/memos.h"
-#include "storage/meta/meta.h"
 #include "storage/text_file.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
+#include "ui/repaint.h"
 
 namespace app {
 
@@ -31,111 +30,10 @@ std::string one_line(std::string_view en, std::string_view zh, const base::Error
     return i18n_format(pick(en, zh), {error});
 }
 
-fs::path section_dir(const NotesContext& notes, std::uint8_t section) {
-    switch (section) {
-        case storage::kSectionDiary:
-            return notes.storage.root / L"diary";
-        case storage::kSectionTopics:
-            return notes.storage.root / L"topics";
-        default:
-            return notes.storage.root / L"memos";
-    }
-}
-
-base::Status save_diary(NotesContext& notes, const editor::EditorState& editor, const fs::path& file) {
-    if (!editor.text.empty()) {
-        base::Status written = storage::write_file_atomic(file, editor.text);
-        if (!written) {
-            return base::wrap_error(i18n_format(pick("Failed to save the diary file: {}", "保存日记失败：{}"),
-                                                {base::utf8::quoted_path(file)}),
-                                    written.error());
-        }
-        return {};
-    }
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return {};
-    if (!fs::remove(file, ec)) return storage::err_delete_diary(file).with_cause(base::error_code_text(ec));
-    storage::meta::meta_forget(notes.diary_store, file);
-    storage::prune_empty_date_dirs(file);
-    return {};
-}
-
-base::Status save_topic(NotesContext& notes, const editor::EditorState& editor,
-                        const storage::TopicPath& path) {
-    const auto location = storage::locate_topic(notes.topics_store.root, path);
-    if (!location) return storage::err_topic_missing(path);
-    base::Status written = storage::write_file_atomic(location->file, editor.text);
-    if (!written) {
-        return base::wrap_error(i18n_format(pick("Failed to save the topic: {}", "保存事务失败：{}"),
-                                            {base::utf8::quoted_path(location->file)}),
-                                written.error());
-    }
-    // A topic's save always makes it the most recently modified.
-    const auto entry = storage::meta::doc_meta_or_default(notes.topics_store, location->file);
-    base::Status stored = storage::meta::meta_put(notes.topics_store, location->file, entry.scroll_line,
-                                                  now_local(), entry.closed);
-    if (!stored) {
-        return base::wrap_error(
-            std::string(pick("Failed to update the topic metadata", "更新事务 meta 失败")), stored.error());
-    }
-    return {};
-}
-
 // The editor's references as the text has them now.
 void reset_image_refs(editor::EditorState& editor) {
     editor.image_refs = storage::extract_image_refs(editor.text);
     editor.index.known_refs = {editor.image_refs.begin(), editor.image_refs.end()};
-}
-
-struct OpenedText {
-    fs::path path;
-    std::string text;
-    std::optional<std::uint32_t> scroll_line;
-    std::uint8_t section = storage::kSectionDiary;
-};
-
-base::Result<OpenedText> read_document(NotesContext& notes, const storage::DocId& id) {
-    OpenedText out;
-    if (const auto* day = id.as_diary()) {
-        auto text = storage::read_diary(notes.diary_store.root, day->date);
-        if (!text) return std::move(text).error();
-        out.path = storage::diary_day_path(notes.diary_store.root, day->date);
-        out.text = std::move(*text);
-        if (auto entry = storage::meta::meta_get(notes.diary_store,
-                                                 storage::meta::meta_key(notes.diary_store.root, out.path))) {
-            out.scroll_line = entry->scroll_line;
-        }
-        out.section = storage::kSectionDiary;
-    } else if (const auto* topic = id.as_topic()) {
-        auto info = storage::topic_info(notes.topics_store, topic->path);
-        if (!info) return std::move(info).error();
-        auto text = storage::read_topic(notes.topics_store.root, topic->path);
-        if (!text) return std::move(text).error();
-        out.path = info->file;
-        out.text = std::move(*text);
-        if (auto entry = storage::meta::doc_meta(notes.topics_store, out.path))
-            out.scroll_line = entry->scroll_line;
-        out.section = storage::kSectionTopics;
-    } else {
-        const std::string& name = id.as_memo()->name;
-        out.path = storage::memo_path(notes.memos_store.root, name);
-        std::error_code ec;
-        if (!fs::is_regular_file(out.path, ec)) return storage::err_memo_missing(name);
-        const auto entry = storage::meta::memo_meta(notes.memos_store, out.path);
-        const std::optional<std::uint32_t> kept = entry ? entry->scroll_line : std::nullopt;
-        base::Status stored = storage::meta::memo_meta_put(notes.memos_store, out.path, kept, now_local());
-        if (!stored) {
-            return base::wrap_error(
-                std::string(pick("Failed to update the memo metadata", "更新备忘 meta 失败")),
-                stored.error());
-        }
-        auto text = storage::read_memo(notes.memos_store.root, name);
-        if (!text) return std::move(text).error();
-        out.text = std::move(*text);
-        out.scroll_line = kept;
-        out.section = storage::kSectionMemos;
-    }
-    return out;
 }
 
 std::optional<storage::DocId> find_help_memo(const NotesContext& notes) {
@@ -154,8 +52,7 @@ std::optional<storage::DocId> find_help_memo(const NotesContext& notes) {
 void focus_editor(AppState& state) {
     state.view.editor_focused = true;
     SetFocus(state.view.hwnd);
-    InvalidateRect(state.view.hwnd, nullptr, FALSE);
-    InvalidateRect(state.view.hwnd, nullptr, FALSE);
+    ui::repaint(state.view);
 }
 
 }  // namespace
@@ -167,14 +64,7 @@ void save_document(NotesContext& notes, editor::EditorState& editor, ErrorSlots&
         const auto now = storage::file_write_time(doc.path);
         if (now && *now != *doc.disk_time) notes.changed_outside = true;
     }
-    base::Status saved;
-    if (const auto* day = doc.id.as_diary()) {
-        saved = save_diary(notes, editor, storage::diary_day_path(notes.diary_store.root, day->date));
-    } else if (const auto* topic = doc.id.as_topic()) {
-        saved = save_topic(notes, editor, topic->path);
-    } else {
-        saved = storage::save_memo(notes.memos_store.root, doc.id.as_memo()->name, editor.text);
-    }
+    const base::Status saved = storage::save_doc(doc_stores(notes), doc.id, editor.text);
     if (!saved) {
         errors.pending_error = one_line("Failed to save: {}", "保存失败：{}", saved.error());
         return;
@@ -190,18 +80,21 @@ void open_document(AppState& state, const storage::DocId& id) {
     // Never load another document over text that could not be saved.
     if (state.editor.dirty && state.notes.open_doc) return;
     remember_scroll_line(state.notes, state.editor);
-    auto opened = read_document(state.notes, id);
+    const storage::DocStores stores = doc_stores(state.notes);
+    auto opened = storage::read_doc(stores, id);
     if (!opened) {
         report_open_failure(state.errors, opened.error());
         return;
     }
     const auto disk_time = storage::file_write_time(opened->path);
+    const auto scroll_line = storage::doc_scroll_line(stores, id);
     recycle_unreferenced_images(state.notes, state.editor, state.errors);
-    editor::bind_document(state.editor, opened->path, section_dir(state.notes, opened->section));
+    editor::bind_document(state.editor, opened->path,
+                          storage::section_dir(state.notes.storage.root, storage::doc_section(id)));
     editor::load_text(state.editor, std::move(opened->text));
     reset_image_refs(state.editor);
-    state.editor.scroll_to_line = opened->scroll_line.value_or(0);
-    state.notes.open_doc = storage::OpenDoc{opened->path, id, disk_time, opened->section};
+    state.editor.scroll_to_line = scroll_line.value_or(0);
+    state.notes.open_doc = storage::OpenDoc{std::move(opened->path), id, disk_time};
     state.notes.changed_outside = false;
     update_window_title(state);
 }
@@ -254,7 +147,8 @@ void refresh_open_topic(AppState& state) {
     if (!info) return;
     state.notes.open_doc->path = info->file;
     state.notes.open_doc->disk_time = storage::file_write_time(info->file);
-    editor::bind_document(state.editor, info->file, section_dir(state.notes, storage::kSectionTopics));
+    editor::bind_document(state.editor, info->file,
+                          storage::section_dir(state.notes.storage.root, storage::kSectionTopics));
     update_window_title(state);
 }
 
@@ -312,6 +206,7 @@ void reload_storage(AppState& state) {
     tidy_and_report(*opened);
     use_storage(state.notes, *opened);
     state.notes.open_doc.reset();
+    update_window_title(state);
     load_nav(state.notes);
     state.errors.status_error.reset();
     open_start_document(state);

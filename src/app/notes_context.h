@@ -8,6 +8,7 @@
 
 #include "base/datetime.h"
 #include "history/snapshot_index.h"
+#include "storage/documents.h"
 #include "storage/nav/nav_state.h"
 #include "storage/settings.h"
 #include "storage/storage.h"
@@ -31,5 +32,7 @@ struct NotesContext {
 
 // Puts all four handles on `opened`.
 void use_storage(NotesContext& notes, const storage::Storage& opened);
+// The section handles a document operation picks from.
+[[nodiscard]] storage::DocStores doc_stores(const NotesContext& notes);
 
 }  // namespace app

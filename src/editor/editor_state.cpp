@@ -78,7 +78,7 @@ void load_text(EditorState& state, std::string content) {
     state.relayout = true;
     state.scroll_x = state.scroll_y = 0;
     state.resize_preview.reset();
-    if (state.image_cache) clear_image_cache(*state.image_cache);
+    if (state.on_images_invalid) state.on_images_invalid(state);
     state.image_refs = storage::extract_image_refs(state.text);
     state.index.known_refs = {state.image_refs.begin(), state.image_refs.end()};
     state.find_query.clear();
@@ -100,7 +100,7 @@ void bind_document(EditorState& state, const std::filesystem::path& path,
     const std::filesystem::path base = path.has_parent_path() ? path.parent_path() : section_dir;
     if (base == state.image_base_dir) return;
     state.image_base_dir = base;
-    if (state.image_cache) clear_image_cache(*state.image_cache);
+    if (state.on_images_invalid) state.on_images_invalid(state);
     state.relayout = true;
 }
 

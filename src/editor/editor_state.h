@@ -68,9 +68,9 @@ struct EditorState {
     std::optional<ResizePreview> resize_preview;
     std::optional<CharRange> hit_highlight;
     std::optional<std::uint64_t> scroll_to_char;
-    // Decoded images and natural sizes (editor/images/image_cache.h); main
-    // sets its window.
-    std::shared_ptr<ImageCache> image_cache = make_image_cache();
+    // Decoded images and natural sizes (editor/images/image_cache.h): none
+    // until the layout with real fonts or the painter first needs it.
+    std::shared_ptr<ImageCache> image_cache;
     std::string text;
     std::vector<UndoSnapshot> undo_stack;  // oldest first
     std::vector<UndoSnapshot> redo_stack;  // most recently undone last
@@ -115,6 +115,9 @@ struct EditorState {
     // an edit touched without comparing whole texts.
     void (*on_text_change)(EditorState& state, std::size_t start, std::size_t old_end,
                            std::size_t new_end) = &note_layout_text_change;
+    // Told when the images shown so far no longer apply (another document or
+    // image folder); set by whoever attaches `image_cache`.
+    void (*on_images_invalid)(EditorState& state) = nullptr;
     // What the layout keeps between calls (editor/layout/layout_lines.h).
     LayoutMemory layout_memory;
 };

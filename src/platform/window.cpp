@@ -11,9 +11,7 @@
 
 namespace platform {
 
-namespace {
-
-std::optional<std::uint32_t> dpi_from_environment() {
+std::optional<std::uint32_t> dpi_override() {
     DWORD needed = GetEnvironmentVariableW(L"VELLORAN_DPI", nullptr, 0);
     if (needed <= 1) return std::nullopt;  // missing or empty
     std::wstring buffer(needed, L'\0');
@@ -23,8 +21,6 @@ std::optional<std::uint32_t> dpi_from_environment() {
     if (!text) return std::nullopt;
     return parse_dpi_override(*text);
 }
-
-}  // namespace
 
 base::Status register_window_class(const wchar_t* class_name, WNDPROC procedure, HICON icon) {
     WNDCLASSW wc{};
@@ -56,9 +52,7 @@ int run_message_loop() {
     }
 }
 
-std::uint32_t window_dpi(HWND window) {
-    return effective_dpi(dpi_from_environment(), GetDpiForWindow(window));
-}
+std::uint32_t window_dpi(HWND window) { return effective_dpi(dpi_override(), GetDpiForWindow(window)); }
 
 void set_window_text(HWND window, std::string_view text) {
     std::wstring wide = base::utf8::widen(text);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/error.h"
@@ -18,6 +19,8 @@ namespace platform {
 // 1 when GetMessageW fails.
 [[nodiscard]] int run_message_loop();
 
+// VELLORAN_DPI when it holds a valid number (read at every call).
+[[nodiscard]] std::optional<std::uint32_t> dpi_override();
 // VELLORAN_DPI when it holds a valid number, else the window's DPI; at least 96.
 [[nodiscard]] std::uint32_t window_dpi(HWND window);
 

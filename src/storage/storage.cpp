@@ -39,6 +39,17 @@ base::Result<Storage> open_storage(const fs::path& root) {
     return storage;
 }
 
+fs::path section_dir(const fs::path& root, std::uint8_t section) {
+    switch (section) {
+        case kSectionTopics:
+            return root / L"topics";
+        case kSectionMemos:
+            return root / L"memos";
+        default:
+            return root / L"diary";
+    }
+}
+
 std::optional<std::uint64_t> file_write_time(const fs::path& path) { return os::write_time(path); }
 
 }  // namespace storage

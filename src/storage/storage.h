@@ -19,16 +19,24 @@ struct Storage {
     std::shared_ptr<meta::MetaStore> meta = std::make_shared<meta::MetaStore>();
 };
 
-// Sections of the storage folder, as kept in `OpenDoc::section`.
+// Sections of the storage folder, numbered as the kinds of `DocId`.
 inline constexpr std::uint8_t kSectionDiary = 0;
 inline constexpr std::uint8_t kSectionTopics = 1;
 inline constexpr std::uint8_t kSectionMemos = 2;
+
+[[nodiscard]] inline std::uint8_t doc_section(const DocId& id) {
+    return static_cast<std::uint8_t>(id.value.index());
+}
+// root/diary, root/topics or root/memos.
+[[nodiscard]] std::filesystem::path section_dir(const std::filesystem::path& root, std::uint8_t section);
 
 struct OpenDoc {
     std::filesystem::path path;
     DocId id;
     std::optional<std::uint64_t> disk_time;  // last-write time when opened or last saved
-    std::uint8_t section = kSectionDiary;
+
+    // The section whose folder takes new images: the kind of `id`.
+    [[nodiscard]] std::uint8_t section() const { return doc_section(id); }
 };
 
 // Creates the diary, topics and memos folders (and a missing root) and

@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "editor/layout/layout_lines_gdi.h"
+#include "editor/fonts/layout_lines_gdi.h"
 #include "editor/layout/point_search.h"
 #include "editor/line_ops.h"
+#include "ui/repaint.h"
 #include "ui/window_rules.h"
 
 namespace ui {
@@ -149,7 +150,7 @@ void drag_select_to(app::AppState& state, std::int32_t x, std::int32_t y) {
     e.cursor = editor::skip_hidden_markers(e, at);
     e.sticky_x.reset();
     e.hit_highlight.reset();
-    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
+    repaint(state.view);
 }
 
 }  // namespace ui

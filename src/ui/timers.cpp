@@ -4,6 +4,7 @@
 #include "i18n/texts.h"
 #include "platform/dialog/boxes.h"
 #include "ui/main_window.h"
+#include "ui/repaint.h"
 #include "ui/text_area.h"
 #include "ui/timer_handlers.h"
 #include "ui/window_rules.h"
@@ -37,6 +38,14 @@ void update_timers(app::AppState& state) {
     }
 }
 
+bool caret_focused(const ViewState& view) { return view.editor_focused && GetFocus() == view.hwnd; }
+
+void restart_caret_blink(ViewState& view, TimerState& timers) {
+    view.caret_on = true;
+    timers.caret_timer_on = true;
+    SetTimer(view.hwnd, kCaretTimer, kCaretBlinkMs, nullptr);
+}
+
 bool save_failed(const editor::EditorState& editor, const app::ErrorSlots& errors) {
     return editor.dirty && errors.pending_error.has_value();
 }
@@ -56,12 +65,7 @@ void show_pending_error(app::AppState& state) {
 
 void on_caret_blink(ViewState& view) {
     view.caret_on = !view.caret_on;
-    const RECT& box = view.caret_box;
-    if (box.left < box.right && box.top < box.bottom) {
-        InvalidateRect(view.hwnd, &box, FALSE);
-    } else {
-        InvalidateRect(view.hwnd, nullptr, FALSE);
-    }
+    repaint_box(view, view.caret_box);
 }
 
 void on_autosave_tick(app::AppState& state) {
@@ -83,7 +87,7 @@ void on_autosave_tick(app::AppState& state) {
         }
     }
     show_pending_error(state);
-    if (was_dirty && !state.editor.dirty) InvalidateRect(state.view.hwnd, nullptr, FALSE);
+    if (was_dirty && !state.editor.dirty) repaint(state.view);
     update_timers(state);
 }
 

@@ -10,15 +10,15 @@
 #include "platform/window.h"
 #include "storage/tidy/tidy.h"
 #include "ui/main_window.h"
+#include "ui/nav/panel_paint.h"
 #include "ui/paint/main_paint.h"
+#include "ui/repaint.h"
 #include "ui/timer_handlers.h"
 #include "ui/window_rules.h"
 
 namespace ui {
 
 namespace {
-
-void repaint(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 void close_tools(app::AppState& state) {
     const HWND bar = state.tools.find_bar;
@@ -29,21 +29,21 @@ void close_tools(app::AppState& state) {
     if (bar != nullptr) platform::dialog::close_child_window(bar, state.view.hwnd);
     SetFocus(state.view.hwnd);
     state.view.editor_focused = true;
-    repaint(state.view.hwnd);
+    repaint(state.view);
 
     const HWND search_all = state.tools.search_all_window;
     if (search_all != nullptr) platform::dialog::close_child_window(search_all, state.view.hwnd);
     SetFocus(state.view.hwnd);
     state.tools.search_all_window = nullptr;
     state.editor.hit_highlight.reset();
-    repaint(state.view.hwnd);
+    repaint(state.view);
 
     const HWND settings = state.tools.settings_window;
     state.tools.settings_window = nullptr;
     if (settings != nullptr) platform::dialog::close_child_window(settings, state.view.hwnd);
     SetFocus(state.view.hwnd);
     state.view.editor_focused = true;
-    repaint(state.view.hwnd);
+    repaint(state.view);
 }
 
 bool prepare_back_buffer(BackBuffer& buffer, HDC paint_dc, std::int32_t w, std::int32_t h) {
@@ -98,7 +98,7 @@ LRESULT on_destroy(HWND window) {
 LRESULT on_size(HWND window) {
     if (app::AppState* state = app::app_state(window)) {
         state->editor.relayout = true;
-        repaint(window);
+        repaint(state->view);
     }
     return 0;
 }
@@ -107,7 +107,7 @@ LRESULT on_set_focus(HWND window) {
     if (app::AppState* state = app::app_state(window)) {
         state->view.editor_focused = true;
         state->view.caret_on = true;
-        repaint(window);
+        repaint(state->view);
     }
     return 0;
 }
@@ -115,7 +115,7 @@ LRESULT on_set_focus(HWND window) {
 LRESULT on_kill_focus(HWND window) {
     if (app::AppState* state = app::app_state(window)) {
         state->view.editor_focused = false;
-        repaint(window);
+        repaint(state->view);
     }
     return 0;
 }
@@ -126,9 +126,8 @@ LRESULT on_paint(HWND window) {
         const platform::gdi::PaintDc paint(window);
         if (state == nullptr) return 0;
         // Finished decodes repaint this window.
-        if (state->editor.image_cache && state->editor.image_cache->hwnd == nullptr) {
-            state->editor.image_cache->hwnd = window;
-        }
+        editor::ImageCache& images = editor::image_cache_of(state->editor);
+        if (images.hwnd == nullptr) images.hwnd = window;
         RECT client{};
         GetClientRect(window, &client);
         const std::int32_t w = client.right - client.left;
@@ -138,7 +137,11 @@ LRESULT on_paint(HWND window) {
             const HDC memory = state->view.back_buffer.dc.get();
             SetBkMode(memory, TRANSPARENT);
             const paint::PaintContext context{client, memory, &state->view.fonts, &state->view.measurer};
+            const RECT caret_before = state->view.caret_box;
             paint::paint_main_window(*state, context, client);
+            if (!EqualRect(&caret_before, &state->view.caret_box) && caret_focused(state->view)) {
+                restart_caret_blink(state->view, state->timers);
+            }
             BitBlt(paint.get(), 0, 0, w, h, memory, 0, 0, SRCCOPY);
         }
     }
@@ -187,6 +190,8 @@ LRESULT on_timer(HWND window, WPARAM wparam) {
     if (state == nullptr) return 0;
     if (wparam == kCaretTimer) {
         on_caret_blink(state->view);
+    } else if (wparam == kNavWatchTimer) {
+        nav::on_watch_tick(*state);
     } else {
         on_autosave_tick(*state);
     }
@@ -210,7 +215,7 @@ LRESULT on_dpi_changed(HWND window, WPARAM wparam, LPARAM lparam) {
     const auto* suggested = reinterpret_cast<const RECT*>(lparam);
     SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top, SWP_NOACTIVATE | SWP_NOZORDER);
-    repaint(window);
+    repaint(state->view);
     return 0;
 }
 

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "app/scroll_line.h"
+#include "app/start.h"
 #include "base/datetime.h"
 #include "base/utf8.h"
 #include "history/snapshot_log.h"
@@ -15,6 +17,7 @@
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
 #include "storage/topics/topic_ops.h"
+#include "support/env_guard.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;
@@ -22,17 +25,20 @@ using testing_support::TempDir;
 
 namespace {
 
-// An AppState on a fresh storage folder and history folder, with no window.
+// A whole state as start-up builds it, on a fresh storage folder and
+// application-data folder, with no window, in the language the test chose.
 struct App {
     TempDir dir;
-    app::AppState state;
+    testing_support::EnvGuard home{L"VELLORAN_HOME", (dir / "notes").c_str()};
+    testing_support::EnvGuard appdata{L"VELLORAN_APPDATA", (dir / "appdata").c_str()};
+    std::unique_ptr<app::AppState> owned{build()};
+    app::AppState& state = *owned;
 
-    App() {
-        auto opened = storage::open_storage(dir / "notes");
-        EXPECT_TRUE(opened.ok());
-        app::use_storage(state.notes, *opened);
-        state.notes.history = history::load_snapshot_index(dir / "history");
-        state.notes.settings.storage_dir = dir / "notes";
+    static app::AppState* build() {
+        const std::uint8_t language = i18n::UI_LANGUAGE.load();
+        app::AppState* built = app::build_app_state(nullptr);
+        i18n::set_ui_language(language);
+        return built;
     }
     fs::path notes(std::string_view relative) const { return dir / ("notes/" + std::string(relative)); }
     void type(std::string_view text) { editor::insert_text(state.editor, text); }
@@ -231,8 +237,7 @@ TEST(ScrollLine, LeavingAMemoWithoutEntryStoresItsFileTimeAsLastViewed) {
     App app;
     const fs::path file = app.notes("memos/m.txt");
     testing_support::write_file(file, "x");
-    app.state.notes.open_doc =
-        storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    app.state.notes.open_doc = storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt};
     app::remember_scroll_line(app.state.notes, app.state.editor);
     const auto meta = storage::meta::memo_meta(app.state.notes.memos_store, file);
     ASSERT_TRUE(meta.has_value());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/editor_state.h"
 #include "editor/images/image_decoder.h"
 #include "editor/images/image_header.h"
 #include "platform/com_ptr.h"
@@ -440,6 +441,28 @@ TEST(ImageCache, EvictsLeastRecentlyDrawnButNeverWhatThisPaintDrew) {
     editor::evict_images(cache);
     EXPECT_EQ(cache.entries.size(), 3u);
     EXPECT_EQ(cache.bytes, 95 * mb);
+}
+
+TEST(BindDocument, KeepsTheImageCacheWithinOneFolderAndEmptiesItForAnother) {
+    editor::EditorState state;
+    EXPECT_FALSE(state.image_cache);  // the text model alone makes none
+    editor::bind_document(state, "C:/notes/topics/A.txt", "C:/notes/topics");
+    editor::load_text(state, "text");
+    editor::ImageCache& made = editor::image_cache_of(state);
+    EXPECT_EQ(&editor::image_cache_of(state), &made);
+    ASSERT_TRUE(state.image_cache);
+    editor::bind_document(state, "C:/notes/topics/A.txt", "C:/notes/topics");
+    const std::uint64_t generation = state.image_cache->generation;
+    state.image_cache->entries["C:/notes/topics/x.png"].natural = editor::ImageSize{3, 4};
+    editor::bind_document(state, "C:/notes/topics/B.txt", "C:/notes/topics");
+    EXPECT_EQ(state.image_cache->entries.size(), 1u);
+    EXPECT_EQ(state.image_cache->generation, generation);
+    editor::bind_document(state, "C:/notes/memos/M.txt", "C:/notes/memos");
+    EXPECT_TRUE(state.image_cache->entries.empty());
+    EXPECT_EQ(state.image_cache->generation, generation + 1);
+    state.image_cache->entries["C:/notes/memos/y.png"] = {};
+    editor::load_text(state, "text");
+    EXPECT_TRUE(state.image_cache->entries.empty());
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include "editor/editor_state.h"
 #include "editor/fonts/font_set.h"
+#include "editor/fonts/layout_lines_gdi.h"
 #include "editor/fonts/text_measurer.h"
 #include "editor/images/image_cache.h"
-#include "editor/layout/layout_lines_gdi.h"
 #include "support/fixture.h"
 
 namespace {

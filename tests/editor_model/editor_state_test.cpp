@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "editor/image_refs.h"
-#include "editor/images/image_cache.h"
 #include "editor/undo.h"
 #include "model_fixture.h"
 
@@ -86,23 +85,6 @@ TEST(BindDocument, AnotherFolderAsksForANewLayout) {
     editor::bind_document(state, "Loose.txt", "C:/notes/memos");  // no parent: the section folder
     EXPECT_EQ(state.image_base_dir, std::filesystem::path("C:/notes/memos"));
     EXPECT_TRUE(state.relayout);
-}
-
-TEST(BindDocument, KeepsTheImageCacheWithinOneFolderAndEmptiesItForAnother) {
-    editor::EditorState state;
-    ASSERT_TRUE(state.image_cache);
-    editor::bind_document(state, "C:/notes/topics/A.txt", "C:/notes/topics");
-    const std::uint64_t generation = state.image_cache->generation;
-    state.image_cache->entries["C:/notes/topics/x.png"].natural = editor::ImageSize{3, 4};
-    editor::bind_document(state, "C:/notes/topics/B.txt", "C:/notes/topics");
-    EXPECT_EQ(state.image_cache->entries.size(), 1u);
-    EXPECT_EQ(state.image_cache->generation, generation);
-    editor::bind_document(state, "C:/notes/memos/M.txt", "C:/notes/memos");
-    EXPECT_TRUE(state.image_cache->entries.empty());
-    EXPECT_EQ(state.image_cache->generation, generation + 1);
-    state.image_cache->entries["C:/notes/memos/y.png"] = {};
-    editor::load_text(state, "text");
-    EXPECT_TRUE(state.image_cache->entries.empty());
 }
 
 TEST(InsertText, GoesAtTheCaretAroundImageLinesAndNeverBetweenCrAndLf) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "env_guard.h"
+#include "support/env_guard.h"
 
 namespace fs = std::filesystem;
 using testing_support::EnvGuard;

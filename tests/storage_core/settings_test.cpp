@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "env_guard.h"
 #include "storage/app_folders.h"
+#include "support/env_guard.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "env_guard.h"
+#include "support/env_guard.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;

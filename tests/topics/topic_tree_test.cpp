@@ -247,18 +247,3 @@ TEST(TopicTreeRules, QuarterFolderOfTheDateInItsOwnOffset) {
         EXPECT_EQ(storage::closed_quarter_dir(L"C\\Closed", at(c.time)), fs::path(c.want)) << c.time;
     }
 }
-
-TEST_F(TopicTree, DocPathOfEveryKindOfDocument) {
-    file("topics/A.txt");
-    file("topics/Closed/2024/Q1/A/B.txt");
-    file("topics/Closed/2024/Q1/A.txt");
-    const auto diary = storage::doc_path(storage_, storage_, storage_, storage::DocId::diary({2024, 5, 1}));
-    EXPECT_EQ(diary, path("diary/2024/05/2024-05-01.txt"));
-    EXPECT_EQ(storage::doc_path(storage_, storage_, storage_, storage::DocId::memo("想法")),
-              path("memos/想法.txt"));
-    EXPECT_EQ(storage::doc_path(storage_, storage_, storage_, storage::DocId::topic({"A"})),
-              path("topics/A.txt"));
-    // A/B is looked up below the open A, not the closed one.
-    EXPECT_FALSE(
-        storage::doc_path(storage_, storage_, storage_, storage::DocId::topic({"A", "B"})).has_value());
-}

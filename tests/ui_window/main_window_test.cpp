@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "storage/meta/meta_store.h"
 #include "support/fixture.h"
+#include "ui/after_action.h"
 #include "ui/input/keys.h"
 #include "ui/paint/main_paint.h"
 #include "ui/text_area.h"
@@ -225,6 +226,110 @@ TEST_F(MainWindow, TheTailMovesTheCaretOffAnImageLine) {
     key(vk::shift, kShift);
     EXPECT_EQ(editor().cursor, editor().lines[2].start_char);
     EXPECT_EQ(editor().anchor, editor().cursor);
+}
+
+// A key that only moves the caret or the selection lays no line out again;
+// a typed character lays out about its own line; new layout parameters lay
+// out everything.
+TEST_F(MainWindow, KeysLayOutOnlyWhatTheyChanged) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + " 第" + std::to_string(i) + "行\n";
+    load(text, 40);
+    constexpr std::size_t kUntouched = 999999;
+    const auto relaid = [&] { return editor().layout_memory.last_relaid_lines; };
+    struct Case {
+        const char* name;
+        std::uint16_t key;
+        KeyMods mods;
+    };
+    const Case caret_only[] = {
+        {"Right", vk::right, kNone},
+        {"Left", vk::left, kNone},
+        {"Down", vk::down, kNone},
+        {"Up", vk::up, kNone},
+        {"End", vk::end, kNone},
+        {"Home", vk::home, kNone},
+        {"PageDown", vk::page_down, kNone},
+        {"PageUp", vk::page_up, kNone},
+        {"Shift+Right", vk::right, kShift},
+        {"Ctrl+Right", vk::right, kCtrl},
+        {"Ctrl+End", vk::end, kCtrl},
+        {"Ctrl+Home", vk::home, kCtrl},
+        {"Ctrl+A", 'A', kCtrl},
+        {"Ctrl+C", 'C', kCtrl},
+        {"Shift alone", vk::shift, kShift},
+        {"F5", vk::f5, kNone},
+    };
+    for (const Case& c : caret_only) {
+        editor().layout_memory.last_relaid_lines = kUntouched;
+        key(c.key, c.mods);
+        EXPECT_TRUE(relaid() == kUntouched || relaid() == 0) << c.name << ": " << relaid() << " lines";
+    }
+
+    editor().cursor = editor().anchor = 40;
+    editor().layout_memory.last_relaid_lines = kUntouched;
+    type(u'字');
+    EXPECT_EQ(editor().text.size(), text.size() + 3);
+    EXPECT_NE(relaid(), kUntouched);
+    EXPECT_LT(relaid(), 10u);
+
+    state_->notes.settings.wrap = !state_->notes.settings.wrap;
+    key(vk::right);
+    EXPECT_GE(relaid(), 300u);
+}
+
+TEST_F(MainWindow, AfterActionLeavesImageLinesAsAsked) {
+    using Exit = ui::ImageLineExit;
+    struct Case {
+        const char* text;
+        Exit exit;
+        std::size_t want_line;  // the visual line the caret must start; npos: it stays
+    };
+    constexpr std::size_t kStays = std::string::npos;
+    const Case cases[] = {
+        {"a\n![](x.png)\n![](y.png)\nb", Exit::Stay, kStays},
+        {"a\n![](x.png)\n![](y.png)\nb", Exit::NextLine, 2},
+        {"a\n![](x.png)\n![](y.png)\nb", Exit::PastImages, 3},
+    };
+    for (const Case& c : cases) {
+        load(c.text, 0);
+        ASSERT_EQ(editor().lines.size(), 4u) << c.text;
+        ASSERT_TRUE(editor().lines[1].image && editor().lines[2].image);
+        const std::uint64_t on_image = editor().lines[1].start_char + 3;
+        editor().cursor = editor().anchor = on_image;
+        ui::after_action(*state_, {.image_line_exit = c.exit});
+        const std::uint64_t want = c.want_line == kStays ? on_image : editor().lines[c.want_line].start_char;
+        EXPECT_EQ(editor().cursor, want) << static_cast<int>(c.exit);
+        EXPECT_EQ(editor().anchor, want) << static_cast<int>(c.exit);
+    }
+    // The last line is an image: the caret goes to its end.
+    load("a\n![](x.png)", 0);
+    editor().cursor = editor().anchor = 4;
+    ui::after_action(*state_);
+    EXPECT_EQ(editor().cursor, editor::char_count(editor()));
+}
+
+TEST_F(MainWindow, AfterActionShowsTheCaretSetsTheTimersAndRepaints) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+    load(text, 0);
+    editor().scroll_y = 2000;
+    state_->view.caret_on = false;
+    state_->view.editor_focused = false;
+    ShowWindow(window_, SW_SHOWNA);  // a hidden window keeps no update region
+    ValidateRect(window_, nullptr);
+    ASSERT_FALSE(GetUpdateRect(window_, nullptr, FALSE));
+    ui::after_action(*state_, {.reveal_caret = false});
+    EXPECT_EQ(editor().scroll_y, 2000);
+    EXPECT_FALSE(state_->view.editor_focused);
+    EXPECT_FALSE(state_->timers.caret_timer_on);
+    EXPECT_TRUE(state_->view.caret_on);
+    EXPECT_TRUE(GetUpdateRect(window_, nullptr, FALSE));
+
+    ui::after_action(*state_, {.focus_editor = true});
+    EXPECT_LT(editor().scroll_y, 2000);
+    EXPECT_TRUE(state_->view.editor_focused);
+    EXPECT_TRUE(state_->timers.caret_timer_on);
 }
 
 TEST_F(MainWindow, CharAtPointMapsClientPointsThroughTheBands) {
@@ -511,8 +616,7 @@ TEST_F(MainWindow, AFailedSaveOnCloseKeepsTheWindowOpenOnce) {
     state_->notes.storage.root = blocker;
     state_->notes.memos_store.root = blocker;
     state_->notes.diary_store.root = blocker;
-    state_->notes.open_doc =
-        storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->notes.open_doc = storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt};
     load("unsaved words", 5);
     editor::insert_text(editor(), "!");
     ASSERT_TRUE(editor().dirty);
@@ -545,8 +649,7 @@ TEST_F(MainWindow, CloseSavesAndDestroysWhenTheSaveWorks) {
     state_->notes.diary_store.meta = state_->notes.storage.meta;
     const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
     testing_support::write_file(memo, "old");
-    state_->notes.open_doc =
-        storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->notes.open_doc = storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt};
     load("old", 3);
     editor::insert_text(editor(), " 新");
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
@@ -569,8 +672,7 @@ TEST_F(MainWindow, AutosaveWaitsForTwoQuietSecondsThenStopsItsTimer) {
     state_->notes.memos_store.meta = state_->notes.diary_store.meta = state_->notes.storage.meta;
     const std::filesystem::path memo = dir.path() / "memos" / "m.txt";
     testing_support::write_file(memo, "");
-    state_->notes.open_doc =
-        storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->notes.open_doc = storage::OpenDoc{memo, storage::DocId::memo("m"), std::nullopt};
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
     g_now = editor::Clock::now();
     editor().clock = &fake_now;
@@ -596,8 +698,7 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     const std::filesystem::path blocker = dir.path() / "not-a-folder";
     testing_support::write_file(blocker, "x");
     state_->notes.storage.root = state_->notes.memos_store.root = state_->notes.diary_store.root = blocker;
-    state_->notes.open_doc =
-        storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+    state_->notes.open_doc = storage::OpenDoc{blocker / "m.txt", storage::DocId::memo("m"), std::nullopt};
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
     g_now = editor::Clock::now();
     editor().clock = &fake_now;

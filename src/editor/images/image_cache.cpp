@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "editor/editor_state.h"
 #include "editor/images/image_decoder.h"
 
 namespace editor {
@@ -94,7 +95,15 @@ void evict_images(ImageCache& cache) {
     }
 }
 
-std::shared_ptr<ImageCache> make_image_cache() { return std::make_shared<ImageCache>(); }
+ImageCache& image_cache_of(EditorState& state) {
+    if (!state.image_cache) {
+        state.image_cache = std::make_shared<ImageCache>();
+        state.on_images_invalid = [](EditorState& s) {
+            if (s.image_cache) clear_image_cache(*s.image_cache);
+        };
+    }
+    return *state.image_cache;
+}
 
 void clear_image_cache(ImageCache& cache) {
     cache.entries.clear();

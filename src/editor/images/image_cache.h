@@ -19,6 +19,8 @@
 
 namespace editor {
 
+struct EditorState;
+
 inline constexpr std::uint64_t kImageCacheBudget = 67'108'864;  // bytes of bitmap memory
 
 struct PathHash {
@@ -83,6 +85,10 @@ struct ImageCache {
     // Decodes still running find the channel closed and release their bitmaps.
     ~ImageCache() { decoded->close_receiver(); }
 };
+
+// The editor's cache, made and attached on first use; emptied whenever the
+// editor's images no longer apply.
+ImageCache& image_cache_of(EditorState& state);
 
 // Takes in every finished decode, without waiting.
 void take_decoded_images(ImageCache& cache);

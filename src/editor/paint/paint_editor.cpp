@@ -89,7 +89,7 @@ void draw_image_marks(HDC dc, const RECT& r, bool active, std::int32_t line_heig
 
 void paint_image_line(EditorState& state, HDC dc, const FontSet& fonts, const EditorPaintContext& context,
                       const VisualLine& line, LineGeometry at) {
-    ImageCache& cache = *state.image_cache;
+    ImageCache& cache = image_cache_of(state);
     const LineImage& image = *line.image;
     const std::filesystem::path resolved =
         storage::resolve_image_path(state.document_path, state.section_dir, image.path);
@@ -207,7 +207,7 @@ void draw_run(HDC dc, const FontSet& fonts, const VisualLine& line, std::wstring
 }
 
 void paint_editor(EditorState& state, HDC dc, const FontSet& fonts, const EditorPaintContext& context) {
-    ImageCache& cache = *state.image_cache;
+    ImageCache& cache = image_cache_of(state);
     take_decoded_images(cache);
     cache.drawn_this_frame.clear();
     const RECT& r = context.rect;

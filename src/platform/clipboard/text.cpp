@@ -2,30 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "base/utf8.h"
 #include "platform/handle.h"
 
 namespace platform::clipboard {
-
-namespace {
-
-// Closes the clipboard on every path after a successful open.
-class OpenedClipboard {
-public:
-    explicit OpenedClipboard(HWND owner) : open_(open_clipboard(owner)) {}
-    ~OpenedClipboard() {
-        if (open_) CloseClipboard();
-    }
-    OpenedClipboard(const OpenedClipboard&) = delete;
-    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
-    [[nodiscard]] bool is_open() const { return open_; }
-
-private:
-    bool open_;
-};
-
-}  // namespace
 
 bool open_clipboard(HWND owner) {
     for (int attempt = 0; attempt < 6; ++attempt) {
@@ -78,7 +60,13 @@ std::optional<std::vector<std::uint8_t>> read_global_memory(HGLOBAL memory) {
     GlobalLockGuard lock(memory);
     if (lock.data() == nullptr) return std::nullopt;
     const auto* bytes = static_cast<const std::uint8_t*>(lock.data());
-    return std::vector<std::uint8_t>(bytes, bytes + GlobalSize(memory));
+    // Another program's block too large to copy is as unreadable as one that
+    // cannot be locked; it must not end the program.
+    try {
+        return std::vector<std::uint8_t>(bytes, bytes + GlobalSize(memory));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace platform::clipboard

@@ -18,6 +18,21 @@ inline constexpr std::size_t kMaxTextUnits = (std::size_t{1} << 25) + 1;
 // OpenClipboard, retried: 6 attempts with 5 ms after each failure.
 [[nodiscard]] bool open_clipboard(HWND owner);
 
+// Closes the clipboard on every path after a successful open.
+class OpenedClipboard {
+public:
+    explicit OpenedClipboard(HWND owner) : open_(open_clipboard(owner)) {}
+    ~OpenedClipboard() {
+        if (open_) CloseClipboard();
+    }
+    OpenedClipboard(const OpenedClipboard&) = delete;
+    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+    [[nodiscard]] bool is_open() const { return open_; }
+
+private:
+    bool open_;
+};
+
 [[nodiscard]] std::optional<std::string> get_clipboard_text(HWND owner);
 [[nodiscard]] bool set_clipboard_text(HWND owner, std::string_view text);
 

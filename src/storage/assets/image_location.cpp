@@ -12,14 +12,7 @@ namespace fs = std::filesystem;
 namespace storage {
 
 fs::path section_assets_dir(const fs::path& root, std::uint8_t section) {
-    switch (section) {
-        case 1:
-            return root / L"topics" / L"assets";
-        case 2:
-            return root / L"memos" / L"assets";
-        default:
-            return root / L"diary" / L"assets";
-    }
+    return section_dir(root, section) / L"assets";
 }
 
 ImageLocation new_image_location(const fs::path* open_doc_file, const fs::path& root, std::uint8_t section) {

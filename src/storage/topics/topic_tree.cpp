@@ -8,8 +8,6 @@
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "storage/assets/disk.h"
-#include "storage/diary.h"
-#include "storage/memos.h"
 #include "storage/meta/meta.h"
 #include "storage/paths.h"
 #include "storage/text_file.h"
@@ -396,18 +394,6 @@ base::Error err_target_topic_missing(const TopicPath& path) {
 base::Error err_delete_topic(const fs::path& file) {
     return base::make_error(i18n::i18n_format(
         i18n::pick("Failed to delete the topic: {}", "删除事务失败：{}"), {base::utf8::quoted_path(file)}));
-}
-
-std::optional<fs::path> doc_path(const Storage& diary, const Storage& topics, const Storage& memos,
-                                 const DocId& id) {
-    if (const auto* d = id.as_diary()) return diary_day_path(diary.root, d->date);
-    if (const auto* t = id.as_topic()) {
-        auto loc = locate_topic(topics.root, t->path);
-        if (!loc) return std::nullopt;
-        return std::move(loc->file);
-    }
-    if (const auto* m = id.as_memo()) return memo_path(memos.root, m->name);
-    return std::nullopt;
 }
 
 }  // namespace storage

@@ -1,6 +1,6 @@
 #pragma once
 // The topic tree on disk: where a topic's files are, its children in display
-// order, whole subtrees, counts, reading a topic and the file of any document.
+// order, whole subtrees, counts and reading a topic.
 // The tree keeps no state; every call reads the folders and meta.txt anew.
 
 #include <cstdint>
@@ -12,7 +12,6 @@
 
 #include "base/datetime.h"
 #include "base/error.h"
-#include "storage/doc_id.h"
 #include "storage/storage.h"
 #include "storage/topic_path.h"
 
@@ -76,9 +75,5 @@ void collect_subtree_topics(const Storage& storage, const TopicPath& path, std::
 [[nodiscard]] base::Error err_topic_missing(const TopicPath& path);
 [[nodiscard]] base::Error err_target_topic_missing(const TopicPath& path);
 [[nodiscard]] base::Error err_delete_topic(const std::filesystem::path& file);
-
-// The file of a document; none for a topic that cannot be located.
-[[nodiscard]] std::optional<std::filesystem::path> doc_path(const Storage& diary, const Storage& topics,
-                                                            const Storage& memos, const DocId& id);
 
 }  // namespace storage

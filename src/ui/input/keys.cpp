@@ -12,15 +12,16 @@
 #include "editor/undo.h"
 #include "platform/clipboard/text.h"
 #include "platform/dialog/kit.h"
+#include "ui/after_action.h"
 #include "ui/input/typed_char.h"
 #include "ui/main_window.h"
+#include "ui/paste_image.h"
+#include "ui/repaint.h"
 #include "ui/text_area.h"
 
 namespace ui::input {
 
 namespace {
-
-void repaint(const app::AppState& state) { InvalidateRect(state.view.hwnd, nullptr, FALSE); }
 
 void close_find_bar_on_escape(app::AppState& state) {
     if (state.tools.find_bar == nullptr || !IsWindow(state.tools.find_bar)) return;
@@ -32,8 +33,7 @@ void close_find_bar_on_escape(app::AppState& state) {
     platform::dialog::close_child_window(bar, state.view.hwnd);
     SetFocus(state.view.hwnd);
     state.view.editor_focused = true;
-    repaint(state);
-    state.view.needs_invalidate = true;
+    repaint(state.view);
 }
 
 void copy_selection(const app::AppState& state) {
@@ -135,9 +135,12 @@ void run_command(app::AppState& state, KeyCommand command, bool shift) {
             show_pending_error(state);
             break;
         case KeyCommand::Paste:
-            // Without text on the clipboard an image paste would follow; there is none yet.
-            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd))
+            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd)) {
                 editor::insert_text(e, *text);
+            } else {
+                paste_clipboard_image(state);
+                show_pending_error(state);
+            }
             break;
         case KeyCommand::Cut:
             if (editor::has_selection(e)) {
@@ -162,25 +165,6 @@ void run_command(app::AppState& state, KeyCommand command, bool shift) {
     }
 }
 
-void common_tail(app::AppState& state) {
-    editor::EditorState& e = state.editor;
-    e.relayout = true;
-    relayout_editor(state);
-    if (const auto i = editor::visual_line_at(e.lines, e.cursor); i && e.lines[*i].image) {
-        e.cursor = e.anchor = *i + 1 < e.lines.size() ? e.lines[*i + 1].start_char : e.lines[*i].end_char;
-    }
-    editor::scroll_caret_into_view(e);
-    state.view.needs_invalidate = true;
-    state.view.caret_on = true;
-    update_timers(state);
-}
-
-void finish(app::AppState& state) {
-    if (!state.view.needs_invalidate) return;
-    repaint(state);
-    state.view.needs_invalidate = false;
-}
-
 }  // namespace
 
 KeyMods current_mods() {
@@ -195,10 +179,10 @@ void handle_key(app::AppState& state, std::uint16_t key, KeyMods mods) {
             close_find_bar_on_escape(state);
         } else {
             run_command(state, route.command, mods.shift);
-            if (route.common_tail) common_tail(state);
+            if (route.common_tail) after_action(state);
         }
     }
-    finish(state);
+    flush_repaint(state.view);
 }
 
 void handle_char(app::AppState& state, std::uint16_t unit, KeyMods mods) {
@@ -206,16 +190,10 @@ void handle_char(app::AppState& state, std::uint16_t unit, KeyMods mods) {
         relayout_editor(state);
         if (const auto c = take_char_unit(state.input.pending_surrogate, unit)) {
             editor::insert_text(state.editor, base::utf8::encode(*c));
-            state.editor.relayout = true;
-            relayout_editor(state);
-            editor::leave_image_line(state.editor);
-            state.view.needs_invalidate = true;
-            state.view.caret_on = true;
-            update_timers(state);
+            after_action(state, {.image_line_exit = ImageLineExit::PastImages, .reveal_caret = false});
         }
     }
-    repaint(state);
-    state.view.needs_invalidate = false;
+    repaint(state.view);
 }
 
 LRESULT on_key_down(HWND window, WPARAM wparam) {

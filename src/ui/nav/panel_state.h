@@ -1,13 +1,19 @@
 #pragma once
-// What the clickable regions keep in the AppState between paints.
+// What the navigation panel and the clickable regions keep in the AppState
+// between paints.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/dialog/boxes.h"
+#include "storage/topic_path.h"
 #include "ui/nav/action.h"
+#include "ui/nav/folder_watch.h"
+#include "ui/nav/row_cache.h"
 
 namespace ui::nav {
 
@@ -33,5 +39,27 @@ inline void clear_regions(RegionState& regions) {
     regions.hit_regions.clear();
     regions.next_region_id = 1;
 }
+
+// The boxes the tree commands talk through; tests put their own here.
+struct NavBoxes {
+    void (*message)(std::uint32_t dpi, HWND owner, std::string_view title,
+                    std::string_view text) = &platform::dialog::message_dialog;
+    std::optional<std::string> (*input)(std::uint32_t dpi, HWND owner, std::string_view title,
+                                        std::string_view prompt,
+                                        std::string_view initial) = &platform::dialog::input_dialog;
+};
+
+struct NavPanel {
+    // Pixel offsets of the two lists, clamped at every paint.
+    std::int32_t topics_scroll = 0;
+    std::int32_t diary_scroll = 0;
+    bool diary_expanded = false;  // the Diary section starts collapsed at every start
+    // The topic being dragged onto a new parent (set by the mouse handler).
+    std::optional<storage::TopicPath> dragged_topic;
+    RowCache cache;
+    FolderWatch watch;
+    bool watch_timer_on = false;
+    NavBoxes boxes;
+};
 
 }  // namespace ui::nav

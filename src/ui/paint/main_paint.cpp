@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "app/current_doc.h"
+#include "editor/fonts/layout_lines_gdi.h"
 #include "editor/layout/layout_lines.h"
-#include "editor/layout/layout_lines_gdi.h"
 #include "editor/paint/paint_editor.h"
 #include "platform/gdi/draw.h"
+#include "ui/main_window.h"
+#include "ui/nav/panel_paint.h"
 #include "ui/paint/chrome_draw.h"
 #include "ui/paint/header_paint.h"
 #include "ui/paint/scrollbars.h"
@@ -79,16 +80,12 @@ void paint_caret(app::AppState& state, HDC dc, const Rect& t) {
                                  std::max<std::int64_t>(std::int64_t{t.bottom} - caret.height, t.top));
     const RECT box{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + 2),
                    static_cast<LONG>(std::min<std::int64_t>(y + caret.height, INT32_MAX))};
-    const bool focused = state.view.editor_focused && GetFocus() == state.view.hwnd;
+    const bool focused = caret_focused(state.view);
+    // A moving caret is shown at once; the window restarts its blink.
     const bool moved = !same_rect(box, state.view.caret_box);
     if (moved) {
         state.view.caret_box = box;
         state.view.caret_on = true;
-        if (focused) {
-            // A moving caret is shown at once: the blink starts again.
-            state.timers.caret_timer_on = true;
-            SetTimer(state.view.hwnd, 2, kCaretBlinkMs, nullptr);
-        }
     }
     if (focused && (moved || state.view.caret_on) && caret.height > 0) fill(dc, from_rect(box), kCaret);
 }
@@ -104,12 +101,13 @@ void paint_splitter(app::AppState& state, HDC dc, const LayoutMetrics& m, const 
 }  // namespace
 
 void paint_main_window(app::AppState& state, const PaintContext& context, const RECT& area) {
-    // Rebuilt from nothing, so exactly what is painted can be clicked.
-    nav::clear_regions(state.regions);
     const Rect c = client_rect(state.view.hwnd);
     const LayoutMetrics m = layout_metrics(state.view);
+    // Rebuilt from nothing, so exactly what is painted can be clicked.
+    ui::nav::clear_regions(state.regions);
     fill(context.dc, from_rect(area), kWhite);
     paint_header(state, context.dc, m, c);
+    ui::nav::paint_nav_panel(state, context.dc, m);
     const Rect text = text_rect(m, client_rect(state.view.hwnd));
     paint_editor_area(state, context, m, c, text);
     paint_scrollbars(state, context.dc, m, text);
@@ -117,7 +115,6 @@ void paint_main_window(app::AppState& state, const PaintContext& context, const 
     toolbar::paint_toolbar(state, context.dc, m, c);
     paint_status_bar(state, context.dc, m, c);
     paint_splitter(state, context.dc, m, c);
-    app::update_window_title(state);
 }
 
 }  // namespace ui::paint

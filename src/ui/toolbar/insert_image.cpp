@@ -5,11 +5,11 @@
 #include "base/utf8.h"
 #include "editor/images/image_decoder.h"
 #include "editor/insert_ops.h"
-#include "editor/layout/layout_lines.h"
 #include "i18n/texts.h"
 #include "platform/dialog/boxes.h"
 #include "platform/dialog/picker.h"
 #include "storage/assets/image_location.h"
+#include "ui/after_action.h"
 #include "ui/main_window.h"
 #include "ui/text_area.h"
 
@@ -40,11 +40,7 @@ bool insert_image_from_file(app::AppState& state, const ChooseImageFile& choose)
         show_pending_error(state);
         return false;
     }
-    state.editor.relayout = true;
-    relayout_editor(state);
-    editor::scroll_caret_into_view(state.editor);
-    InvalidateRect(state.view.hwnd, nullptr, FALSE);
-    update_timers(state);
+    after_action(state, {ImageLineExit::Stay, true, false});
     show_pending_error(state);
     return true;
 }

@@ -1,4 +1,4 @@
-#include "editor/layout/layout_lines_gdi.h"
+#include "editor/fonts/layout_lines_gdi.h"
 
 #include "editor/fonts/font_measure.h"
 #include "editor/images/image_cache.h"
@@ -9,7 +9,7 @@ namespace editor {
 
 void layout_lines(EditorState& state, TextMeasurer& measurer, const FontSet& fonts,
                   const TextLayoutParams& params) {
-    ImageCache& cache = *state.image_cache;
+    ImageCache& cache = image_cache_of(state);
     FontLayoutMeasure measure(
         fonts, measurer,
         [&state, &cache](std::string_view reference) {

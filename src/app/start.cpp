@@ -1,0 +1,123 @@
+#include "app/start.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <utility>
+
+#include "app/current_doc.h"
+#include "app/nav.h"
+#include "app/startup.h"
+#include "base/utf8.h"
+#include "history/snapshot_log.h"
+#include "i18n/texts.h"
+#include "platform/dialog/boxes.h"
+#include "platform/dpi.h"
+#include "platform/window.h"
+#include "storage/app_folders.h"
+#include "storage/os_files.h"
+#include "storage/settings.h"
+#include "storage/sys/files.h"
+#include "ui/main_window.h"
+
+namespace app {
+
+namespace {
+
+struct StorageStatus {
+    storage::Storage storage;
+    std::optional<std::string> problem;
+};
+
+StorageStatus storage_status(const storage::LoadedSettings& loaded) {
+    const std::filesystem::path& dir = loaded.settings.storage_dir;
+    const std::string shown = base::utf8::from_path(dir);
+    if (loaded.file_read && storage::os::kind_of(dir) != storage::os::Kind::folder) {
+        return {storage::Storage{dir, std::make_shared<storage::meta::MetaStore>()},
+                storage_missing_text(shown)};
+    }
+    auto opened = storage::open_storage(dir);
+    if (!opened) {
+        return {storage::Storage{dir, std::make_shared<storage::meta::MetaStore>()},
+                storage_unusable_text(shown, opened.error())};
+    }
+    return {std::move(*opened), std::nullopt};
+}
+
+}  // namespace
+
+std::optional<std::string> open_variable() {
+    const auto value = storage::sys::environment_variable(L"VELLORAN_OPEN");
+    if (!value) return std::nullopt;
+    return base::utf8::narrow_strict(*value);
+}
+
+void prepare_process() {
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    INITCOMMONCONTROLSEX controls{8, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+}
+
+HWND create_main_window(HINSTANCE instance) {
+    HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    (void)platform::dialog::register_box_classes(icon);
+    (void)platform::register_window_class(L"VelloranMain", &ui::main_window_proc, icon);
+
+    const std::int32_t sw = GetSystemMetrics(SM_CXSCREEN);
+    const std::int32_t sh = GetSystemMetrics(SM_CYSCREEN);
+    const WindowPlacement place =
+        main_window_placement(sw, sh, platform::effective_dpi(platform::dpi_override(), GetDpiForSystem()));
+    HWND window = CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, place.x, place.y,
+                                  place.width, place.height, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        const base::Error error = window_creation_error("Velloran", GetLastError());
+        const std::wstring text = base::utf8::widen(i18n::i18n_format("Velloran 启动失败：{}", {error}));
+        MessageBoxW(nullptr, text.c_str(), L"Velloran", MB_ICONERROR);
+        return nullptr;
+    }
+    if (icon != nullptr) {
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+    return window;
+}
+
+AppState* build_app_state(HWND window) {
+    storage::LoadedSettings loaded = storage::load_settings();
+    i18n::set_ui_language(loaded.settings.language);
+    history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
+    StorageStatus status = storage_status(loaded);
+    tidy_and_report(status.storage);
+
+    AppState* state = new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
+    state->errors.status_error = status.problem;
+    state->errors.storage_problem = std::move(status.problem);
+    return state;
+}
+
+void open_start_documents(AppState& state, const std::optional<std::string>& open) {
+    load_nav(state.notes);
+    open_start_document(state);
+    if (auto named = start_document_from(open)) {
+        if (named->ok()) {
+            open_document(state, named->value());
+        } else {
+            report_open_failure(state.errors, named->error());
+        }
+    }
+}
+
+void show_main_window(AppState& state) {
+    const HWND window = state.view.hwnd;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+    state.view.editor_focused = true;
+    SetFocus(window);
+    InvalidateRect(window, nullptr, FALSE);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+}  // namespace app

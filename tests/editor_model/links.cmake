@@ -1,0 +1,2 @@
+# The text model without fonts, images, painting or windows.
+set(links velloran_editor_model)
