@@ -160,8 +160,8 @@ int main() {
     state->view.fonts = editor::build_font_set(96, 11.0f, "");
     state->notes.storage.root = root;
     state->editor.view_width = 1100;
-    state->notes.open_doc = storage::OpenDoc{root / L"topics" / L"Bench.txt", storage::DocId{}, std::nullopt,
-                                             storage::kSectionTopics};
+    state->notes.open_doc =
+        storage::OpenDoc{root / L"topics" / L"Bench.txt", storage::DocId::topic({"Bench"}), std::nullopt};
     editor::load_text(state->editor, "A note\n");
 
     const auto block = screenshot_dib();

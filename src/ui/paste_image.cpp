@@ -89,7 +89,7 @@ void paste_clipboard_image(app::AppState& state) {
     if (!platform::clipboard::clipboard_has_image()) return;
     const storage::OpenDoc* doc = state.notes.open_doc ? &*state.notes.open_doc : nullptr;
     const storage::ImageLocation location = storage::new_image_location(
-        doc, state.notes.storage.root, doc ? doc->section : storage::kSectionDiary);
+        doc, state.notes.storage.root, doc ? doc->section() : storage::kSectionDiary);
     const auto image = platform::clipboard::read_clipboard_image(state.view.hwnd);
     if (!image) return;
     if (auto stored = store_clipboard_image(state.editor, *image, location,

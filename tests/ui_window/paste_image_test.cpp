@@ -126,8 +126,7 @@ protected:
     void open_topic(const std::string& text, std::uint64_t caret) {
         const fs::path file = root_ / "topics/Plan.txt";
         testing_support::write_file(file, text);
-        state_->notes.open_doc =
-            storage::OpenDoc{file, storage::DocId{}, std::nullopt, storage::kSectionTopics};
+        state_->notes.open_doc = storage::OpenDoc{file, storage::DocId::topic({"Plan"}), std::nullopt};
         editor::load_text(state_->editor, text);
         state_->editor.cursor = state_->editor.anchor = caret;
     }
@@ -260,7 +259,7 @@ TEST_F(PasteImage, AFolderThatCannotBeMadeBecomesThePendingErrorAndNothingIsInse
     put_on_clipboard(window_, {{png_format(), png_file(1, 1, {1, 2, 3, 4})}});
     testing_support::write_file(root_ / "topics/blocker", "a file where the folder would be");
     const fs::path note = root_ / "topics/blocker/Note.txt";
-    state_->notes.open_doc = storage::OpenDoc{note, storage::DocId{}, std::nullopt, storage::kSectionTopics};
+    state_->notes.open_doc = storage::OpenDoc{note, storage::DocId::topic({"blocker", "Note"}), std::nullopt};
     editor::load_text(editor(), "text");
     paste();
     EXPECT_EQ(editor().text, "text");
