@@ -134,7 +134,10 @@ TEST_F(ChromePaint, RegionsComeInPaintingOrderWithFreshIds) {
         {"stale", ui::nav::TopicsHeader{}, 99, {0, 0, 5, 5}, CursorKind::Arrow});
     state_->regions.next_region_id = 40;
     paint();
-    const std::vector<std::size_t> tags = {11, 12, 2, 2, 2, 10, 13, 13, 13, 13, 13, 14, 15, 16, 17, 20};
+    // The panel's own between the header's and the toolbar's: "＋ New", the
+    // "All topics" row, Today and the Diary header.
+    const std::vector<std::size_t> tags = {11, 12, 2,  2,  2,  10, 9,  5,  3,  8,
+                                           13, 13, 13, 13, 13, 14, 15, 16, 17, 20};
     ASSERT_EQ(state_->regions.hit_regions.size(), tags.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
         const HitRegion& r = state_->regions.hit_regions[i];
@@ -181,8 +184,8 @@ TEST_F(ChromePaint, RegionsComeInPaintingOrderWithFreshIds) {
 }
 
 TEST_F(ChromePaint, HeaderButtonsAndTheOpenMemoTab) {
-    state_->notes.open_doc = storage::OpenDoc{dir_ / "memos/Plan.txt", storage::DocId::memo("Plan"),
-                                              std::nullopt, storage::kSectionMemos};
+    state_->notes.open_doc =
+        storage::OpenDoc{dir_ / "memos/Plan.txt", storage::DocId::memo("Plan"), std::nullopt};
     paint();
     const ui::LayoutMetrics m = metrics();
     const HitRegion& settings = only(11);
@@ -339,7 +342,6 @@ TEST_F(ChromePaint, TheCaretShowsAtOnceWhenItMovesAndOnlyWithTheFocus) {
     ASSERT_EQ(first.right - first.left, 2);
     const std::int32_t mid = (first.top + first.bottom) / 2;
     EXPECT_EQ(at(first.left, mid), kTabBorder);
-    EXPECT_TRUE(state_->timers.caret_timer_on);
 
     // The blink's off phase: the same box is not drawn.
     state_->view.caret_on = false;
@@ -356,13 +358,11 @@ TEST_F(ChromePaint, TheCaretShowsAtOnceWhenItMovesAndOnlyWithTheFocus) {
 
     // Without the focus no caret is drawn, even right after it moved.
     SetFocus(nullptr);
-    state_->timers.caret_timer_on = false;
     state_->editor.cursor = state_->editor.anchor = 2;
     paint();
     const RECT unfocused = state_->view.caret_box;
     EXPECT_EQ(unfocused.top, first.top);
     EXPECT_EQ(at(unfocused.left, mid), 0xFFFFFFu);
-    EXPECT_FALSE(state_->timers.caret_timer_on);
 }
 
 }  // namespace

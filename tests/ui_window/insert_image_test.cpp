@@ -90,8 +90,7 @@ protected:
     void open_memo(const std::string& text, std::uint64_t caret) {
         const std::filesystem::path file = dir_ / "memos/m.txt";
         testing_support::write_file(file, text);
-        state_->notes.open_doc =
-            storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt, storage::kSectionMemos};
+        state_->notes.open_doc = storage::OpenDoc{file, storage::DocId::memo("m"), std::nullopt};
         editor::load_text(state_->editor, text);
         state_->editor.cursor = state_->editor.anchor = caret;
         state_->editor.view_width = 700;
