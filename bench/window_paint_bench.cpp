@@ -1,9 +1,10 @@
 // A full paint of the main window, and a typed character to the end of its
 // repaint, in a storage folder of 2,000 topics in five levels, 5,000 diary
-// days and eight memos, with a 200 KB memo open. Beside them, in the same
-// run, the floor: a window of the same size whose paint only fills its back
-// buffer and copies it to the screen; and the header, toolbar and status bar
-// painters alone. Targets: a full paint under 8 ms, a key under 4 ms.
+// days and eight memos, every topic and the diary section expanded, with a
+// 200 KB memo open. Beside them, in the same run, the floor: a window of the
+// same size whose paint only fills its back buffer and copies it to the
+// screen; and each band's painter alone. Targets: a full paint under 8 ms, a
+// key under 4 ms.
 // Run: build/wine/wine-run.sh build/bench/window_paint_bench.exe [paints per figure]
 
 #include <windows.h>
@@ -35,6 +36,7 @@
 #include "support/notes_folder.h"
 #include "support/sample_note.h"
 #include "ui/main_window.h"
+#include "ui/nav/panel_paint.h"
 #include "ui/paint/header_paint.h"
 #include "ui/paint/memo_tabs.h"
 #include "ui/paint/status_paint.h"
@@ -183,6 +185,8 @@ int main(int argc, char** argv) {
     state->view.editor_focused = true;
     SetFocus(window);
     state->editor.clock = &read_fake_clock;
+    // Every topic is expanded (nothing is in the collapsed set); the diary section too.
+    state->nav_panel.diary_expanded = true;
     pump();
 
     editor::EditorState& e = state->editor;
@@ -198,8 +202,15 @@ int main(int argc, char** argv) {
                 client.bottom, state->view.fonts.dpi, storage::list_memos(state->notes.memos_store).size(),
                 state->regions.hit_regions.size());
 
-    const auto full = timed(runs, [&] { repaint_now(window); });
+    // Each window on top while it is measured: a covered one copies nothing.
+    const auto on_top = [](HWND w) {
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        pump();
+    };
+    on_top(bare);
     const auto floor = timed(runs, [&] { repaint_now(bare); });
+    on_top(window);
+    const auto full = timed(runs, [&] { repaint_now(window); });
 
     // The bands this painter adds, on a memory bitmap of the same size.
     const platform::gdi::WindowDc screen(window);
@@ -217,6 +228,7 @@ int main(int argc, char** argv) {
     const auto memos = timed(runs, [&] { (void)storage::list_memos(state->notes.memos_store); });
     const auto kept =
         timed(runs, [&] { (void)ui::paint::memo_tab_names(state->memo_tabs, state->notes.memos_store); });
+    const auto panel = timed(runs, [&] { ui::nav::paint_nav_panel(*state, memory.get(), m); });
     const auto toolbar = timed(runs, [&] { ui::toolbar::paint_toolbar(*state, memory.get(), m, c); });
     const auto status = timed(runs, [&] { ui::paint::paint_status_bar(*state, memory.get(), m, c); });
 
@@ -237,6 +249,7 @@ int main(int argc, char** argv) {
     print("header painter", header);
     print("a memo listing (not made while nothing changed)", memos);
     print("  the check that the kept names still hold", kept);
+    print("panel painter", panel);
     print("toolbar painter", toolbar);
     print("status bar painter", status);
     print("typed character to the end of its repaint", keys);

@@ -118,15 +118,6 @@ protected:
     int asked_ = 0;
 };
 
-TEST(ImageWidthLimit, AtLeast400PixelsAtTheWindowsDpi) {
-    struct Case {
-        std::int32_t view_width;
-        std::uint32_t dpi;
-        float limit;
-    } cases[] = {{300, 96, 400}, {800, 96, 800}, {800, 192, 400}, {600, 144, 400}, {0, 120, 320}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(ui::toolbar::image_width_limit(c.view_width, c.dpi), c.limit);
-}
-
 TEST_F(InsertImage, CopiesBesideTheNoteAndInsertsItsLineAtTheCaret) {
     const std::filesystem::path chosen = outside_ / "Photo.PNG";
     testing_support::write_file(chosen, png_header(1400, 700));

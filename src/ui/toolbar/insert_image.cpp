@@ -1,7 +1,5 @@
 #include "ui/toolbar/insert_image.h"
 
-#include <algorithm>
-
 #include "base/utf8.h"
 #include "editor/images/image_decoder.h"
 #include "editor/insert_ops.h"
@@ -11,14 +9,10 @@
 #include "storage/assets/image_location.h"
 #include "ui/after_action.h"
 #include "ui/main_window.h"
+#include "ui/paste_image.h"
 #include "ui/text_area.h"
 
 namespace ui::toolbar {
-
-float image_width_limit(std::int32_t view_width, std::uint32_t dpi) {
-    const float scale = static_cast<float>(std::max<std::uint32_t>(dpi, 1)) / 96.0f;
-    return static_cast<float>(std::max(400, view_width)) / scale;
-}
 
 bool insert_image_from_file(app::AppState& state, const ChooseImageFile& choose) {
     std::optional<std::filesystem::path> start;

@@ -11,10 +11,6 @@
 
 namespace ui::toolbar {
 
-// The widest an inserted image starts, in device-independent pixels:
-// max(400, view width) at the window's DPI.
-[[nodiscard]] float image_width_limit(std::int32_t view_width, std::uint32_t dpi);
-
 // Asks for the file (none when the user cancelled), given where to start.
 using ChooseImageFile =
     std::function<std::optional<std::filesystem::path>(const std::optional<std::filesystem::path>& start)>;
