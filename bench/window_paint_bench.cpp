@@ -255,9 +255,10 @@ int main(int argc, char** argv) {
     print("typed character to the end of its repaint", keys);
     std::printf("full paint / floor: %.1f\n", figures(full).median / std::max(1e-6, figures(floor).median));
 
+    // Removing the folder takes a while under Wine: the figures go out first.
+    std::fflush(nullptr);
     DestroyWindow(window);
     DestroyWindow(bare);
     fs::remove_all(root, ec);
-    std::fflush(nullptr);
     std::_Exit(0);
 }
