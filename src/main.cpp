@@ -11,6 +11,7 @@
 #include "app/start.h"
 #include "platform/window.h"
 #include "ui/main_window.h"
+#include "ui/repaint.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     app::prepare_process();
@@ -24,7 +25,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     ui::show_pending_error(*state);
     state->view.editor_focused = true;
-    InvalidateRect(window, nullptr, FALSE);
+    ui::repaint(state->view);
     ui::update_timers(*state);
 
     const int code = platform::run_message_loop();

@@ -16,6 +16,7 @@
 #include "storage/settings.h"
 #include "storage/storage.h"
 #include "ui/input/input_state.h"
+#include "ui/input/mouse/gestures.h"
 #include "ui/nav/panel_state.h"
 #include "ui/paint/memo_tabs.h"
 #include "ui/timer_state.h"
@@ -34,6 +35,7 @@ struct AppState {
     ui::ToolWindows tools;
     ui::nav::NavPanel nav_panel;
     ui::nav::RegionState regions;
+    ui::input::mouse::MouseGestures mouse;
     ui::paint::MemoTabs memo_tabs;  // the header's memo names between paints
 };
 

@@ -19,6 +19,7 @@
 #include "storage/settings.h"
 #include "storage/sys/files.h"
 #include "ui/main_window.h"
+#include "ui/repaint.h"
 
 namespace app {
 
@@ -116,8 +117,7 @@ void show_main_window(AppState& state) {
     UpdateWindow(window);
     state.view.editor_focused = true;
     SetFocus(window);
-    InvalidateRect(window, nullptr, FALSE);
-    InvalidateRect(window, nullptr, FALSE);
+    ui::repaint(state.view);
 }
 
 }  // namespace app

@@ -81,12 +81,12 @@ void load_text(EditorState& state, std::string content) {
     if (state.on_images_invalid) state.on_images_invalid(state);
     state.image_refs = storage::extract_image_refs(state.text);
     state.index.known_refs = {state.image_refs.begin(), state.image_refs.end()};
-    state.find_query.clear();
-    state.replacement.clear();
-    state.matches.clear();
-    state.current_match = 0;
-    state.find_open = false;
-    state.hit_highlight.reset();
+    state.search.find_query.clear();
+    state.search.replacement.clear();
+    state.search.matches.clear();
+    state.search.current_match = 0;
+    state.search.find_open = false;
+    state.search.hit_highlight.reset();
     state.scroll_to_char.reset();
     state.scroll_to_line.reset();
     state.sticky_x.reset();

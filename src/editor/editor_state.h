@@ -1,6 +1,6 @@
 #pragma once
 // The open document in the editor: its text, caret and selection, undo and
-// redo, the laid-out lines, the search state, scrolling and flags. Lives on
+// redo, the laid-out lines, the search marks, scrolling and flags. Lives on
 // the UI thread; the text changes only through the commit, undo, redo, the
 // indent of selected lines and loading.
 
@@ -20,21 +20,26 @@
 #include "editor/images/image_cache_fwd.h"
 #include "editor/layout/text_layout.h"
 #include "editor/layout/visual_line.h"
+#include "editor/search_state.h"
 #include "editor/textpos.h"
 
 namespace editor {
 
 using Clock = std::chrono::steady_clock;
 
-struct CharRange {
-    std::uint64_t start = 0;
-    std::uint64_t end = 0;
-    friend bool operator==(const CharRange&, const CharRange&) = default;
+// Bytes [start, start + length) of a text replaced by `bytes`.
+struct TextEdit {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    std::string bytes;
 };
 
-// The state before a change.
+// The state before a change. Its text is kept as the edits that turn the
+// text after it (the current text for the newest step, else the text of the
+// step after it) back into the text it had, applied last first, so that no
+// step holds a copy of the note.
 struct UndoSnapshot {
-    std::string text;
+    std::vector<TextEdit> edits;
     std::uint64_t cursor = 0;
 };
 
@@ -56,6 +61,7 @@ struct RefHash {
 // of the edit, not of the document. Updated by the write paths only.
 struct TextIndex {
     PositionCache positions;
+    LineFeedCount line_feeds;
     ImageRefIndex refs;
     std::unordered_set<std::string, RefHash, std::equal_to<>> known_refs;  // the contents of `image_refs`
 };
@@ -66,7 +72,6 @@ void note_layout_text_change(EditorState& state, std::size_t start, std::size_t 
 
 struct EditorState {
     std::optional<ResizePreview> resize_preview;
-    std::optional<CharRange> hit_highlight;
     std::optional<std::uint64_t> scroll_to_char;
     // Decoded images and natural sizes (editor/images/image_cache.h): none
     // until the layout with real fonts or the painter first needs it.
@@ -89,11 +94,7 @@ struct EditorState {
     std::filesystem::path document_path;
     std::filesystem::path section_dir;
     std::vector<std::string> image_refs;  // first-seen order, never shortened while open
-    std::string find_query;
-    std::string replacement;
-    std::vector<CharRange> matches;
-    std::uint64_t current_match = 0;
-    bool find_open = false;
+    SearchState search;                   // the find bar's matches and the search-all hit
     std::optional<std::int32_t> sticky_x;
     std::optional<std::uint32_t> scroll_to_line;
     Clock::time_point last_modified{};
@@ -127,6 +128,11 @@ struct EditorState {
     return Positions(state.text, state.index.positions);
 }
 [[nodiscard]] inline std::uint64_t char_count(const EditorState& state) { return positions(state).count(); }
+
+// LF characters in the text: the logical lines less one.
+[[nodiscard]] inline std::uint64_t line_feed_count(const EditorState& state) {
+    return state.index.line_feeds.of(state.text);
+}
 
 // The same as a pointer into `state.lines`, null without lines.
 [[nodiscard]] const VisualLine* line_at(const EditorState& state, std::uint64_t pos);

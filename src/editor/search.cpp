@@ -13,8 +13,8 @@ std::vector<CharRange> matches_of(std::string_view text, std::string_view query)
 }
 
 void go_to_match(EditorState& state, std::uint64_t index) {
-    state.current_match = index;
-    const std::uint64_t start = std::min(state.matches[index].start, char_count(state));
+    state.search.current_match = index;
+    const std::uint64_t start = std::min(state.search.matches[index].start, char_count(state));
     state.cursor = state.anchor = start;
     state.sticky_x.reset();
     state.scroll_to_char = start;
@@ -39,47 +39,50 @@ std::vector<CharRange> find_all(std::string_view text, std::string_view query) {
 }
 
 void set_find_query(EditorState& state, std::string_view s) {
-    state.find_query = s;
-    state.matches = state.find_open ? matches_of(state.text, s) : std::vector<CharRange>{};
-    state.current_match = 0;
+    state.search.find_query = s;
+    state.search.matches = state.search.find_open ? matches_of(state.text, s) : std::vector<CharRange>{};
+    state.search.current_match = 0;
 }
 
-void set_replacement(EditorState& state, std::string_view s) { state.replacement = s; }
+void set_replacement(EditorState& state, std::string_view s) { state.search.replacement = s; }
 
 void refresh_matches(EditorState& state) {
-    state.matches = matches_of(state.text, state.find_query);
-    state.current_match =
-        state.matches.empty() ? 0 : std::min<std::uint64_t>(state.current_match, state.matches.size() - 1);
+    state.search.matches = matches_of(state.text, state.search.find_query);
+    state.search.current_match =
+        state.search.matches.empty()
+            ? 0
+            : std::min<std::uint64_t>(state.search.current_match, state.search.matches.size() - 1);
 }
 
 void step_match(EditorState& state, bool forward) {
-    const std::uint64_t n = state.matches.size();
+    const std::uint64_t n = state.search.matches.size();
     if (n == 0) return;
-    const std::uint64_t c = std::min(state.current_match, n - 1);
+    const std::uint64_t c = std::min(state.search.current_match, n - 1);
     go_to_match(state, forward ? (c + 1) % n : (c + n - 1) % n);
 }
 
 void replace_current(EditorState& state) {
-    if (state.find_query.empty()) return;
-    const std::vector<CharRange> found = find_all(state.text, state.find_query);
-    if (state.current_match >= found.size()) return;
-    const CharRange hit = found[state.current_match];
-    commit_replace(state, hit.start, hit.end, state.replacement, hit.start + count_chars(state.replacement),
-                   true);
-    if (!state.find_open) {
-        state.matches.clear();
+    if (state.search.find_query.empty()) return;
+    const std::vector<CharRange> found = find_all(state.text, state.search.find_query);
+    if (state.search.current_match >= found.size()) return;
+    const CharRange hit = found[state.search.current_match];
+    commit_replace(state, hit.start, hit.end, state.search.replacement,
+                   hit.start + count_chars(state.search.replacement), true);
+    if (!state.search.find_open) {
+        state.search.matches.clear();
         return;
     }
-    state.matches = find_all(state.text, state.find_query);
-    if (state.matches.empty()) {
-        state.current_match = 0;
+    state.search.matches = find_all(state.text, state.search.find_query);
+    if (state.search.matches.empty()) {
+        state.search.current_match = 0;
     } else {
-        go_to_match(state, std::min<std::uint64_t>(state.current_match, state.matches.size() - 1));
+        go_to_match(state,
+                    std::min<std::uint64_t>(state.search.current_match, state.search.matches.size() - 1));
     }
 }
 
 void replace_all(EditorState& state) {
-    const std::string_view query = state.find_query;
+    const std::string_view query = state.search.find_query;
     if (query.empty()) return;
     const std::string_view text = state.text;
     std::string out;
@@ -87,15 +90,22 @@ void replace_all(EditorState& state) {
     std::size_t copied = 0;
     for (std::size_t at = text.find(query); at != std::string_view::npos;
          at = text.find(query, at + query.size())) {
-        out.append(text.substr(copied, at - copied)).append(state.replacement);
+        out.append(text.substr(copied, at - copied)).append(state.search.replacement);
         copied = at + query.size();
         found = true;
     }
     if (!found) return;
     out.append(text.substr(copied));
     commit_text(state, std::move(out), state.cursor, true);
-    state.matches = state.find_open ? find_all(state.text, state.find_query) : std::vector<CharRange>{};
-    state.current_match = 0;
+    state.search.matches =
+        state.search.find_open ? find_all(state.text, state.search.find_query) : std::vector<CharRange>{};
+    state.search.current_match = 0;
+}
+
+void close_find(SearchState& search) {
+    search.matches.clear();
+    search.current_match = 0;
+    search.find_open = false;
 }
 
 }  // namespace editor

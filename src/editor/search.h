@@ -18,5 +18,8 @@ void refresh_matches(EditorState& state);
 void step_match(EditorState& state, bool forward);
 void replace_current(EditorState& state);
 void replace_all(EditorState& state);
+// The find bar closed: no matches and none computed until it opens again;
+// the query and the replacement stay for the next time.
+void close_find(SearchState& search);
 
 }  // namespace editor

@@ -33,7 +33,7 @@ void after_action(app::AppState& state, const AfterAction& how) {
     relayout_editor(state);
     move_off_image_line(state.editor, how.image_line_exit);
     if (how.reveal_caret) editor::scroll_caret_into_view(state.editor);
-    state.view.caret_on = true;
+    if (how.show_caret) state.view.caret_on = true;
     update_timers(state);
     repaint(state.view);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What every key, typed character, click, tree action and tool does once it
 // has changed the editor: bring the layout up to date, keep the caret off
-// image lines and in view, show it, set the timers and repaint.
+// image lines and in view, show it, set the timers and repaint. The options
+// are the differences between those callers' tails.
 //
 // The layout is redone only where the text or the layout parameters
 // changed: the editor records every change of its text, and the layout sees
@@ -26,6 +27,7 @@ struct AfterAction {
     ImageLineExit image_line_exit = ImageLineExit::NextLine;
     bool reveal_caret = true;   // scroll the caret into view
     bool focus_editor = false;  // keys and characters go to the editor from now on
+    bool show_caret = true;     // the blink restarts from its visible phase
 };
 
 void after_action(app::AppState& state, const AfterAction& how = {});

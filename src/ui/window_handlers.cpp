@@ -6,6 +6,7 @@
 #include "app/current_doc.h"
 #include "editor/fonts/font_set.h"
 #include "editor/images/image_cache.h"
+#include "editor/search.h"
 #include "platform/dialog/kit.h"
 #include "platform/window.h"
 #include "storage/tidy/tidy.h"
@@ -23,9 +24,7 @@ namespace {
 void close_tools(app::AppState& state) {
     const HWND bar = state.tools.find_bar;
     state.tools.find_bar = nullptr;
-    state.editor.matches.clear();
-    state.editor.current_match = 0;
-    state.editor.find_open = false;
+    editor::close_find(state.editor.search);
     if (bar != nullptr) platform::dialog::close_child_window(bar, state.view.hwnd);
     SetFocus(state.view.hwnd);
     state.view.editor_focused = true;
@@ -35,7 +34,7 @@ void close_tools(app::AppState& state) {
     if (search_all != nullptr) platform::dialog::close_child_window(search_all, state.view.hwnd);
     SetFocus(state.view.hwnd);
     state.tools.search_all_window = nullptr;
-    state.editor.hit_highlight.reset();
+    state.editor.search.hit_highlight.reset();
     repaint(state.view);
 
     const HWND settings = state.tools.settings_window;
@@ -146,6 +145,7 @@ LRESULT on_paint(HWND window) {
         }
     }
     update_timers(*state);
+    nav::start_folder_watch(*state);
     return 0;
 }
 

@@ -314,3 +314,18 @@ TEST(StorageFolder, ReloadOpensTheStartDocumentOfTheNewFolderAndClearsTheStatus)
     EXPECT_NE(app.state.notes.open_doc->id.as_diary(), nullptr);
     EXPECT_TRUE(testing_support::exists(other / "diary"));
 }
+
+TEST(StorageFolder, AReloadWithoutAStartDocumentTitlesTheWindowPlainly) {
+    Language chinese(0);
+    App app;
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    ASSERT_NE(app.state.view.window_title, "Velloran");
+    const fs::path other = app.dir / "other";
+    // A folder in the help memo's place: it cannot be made.
+    testing_support::write_file(app.dir / "other/memos/使用帮助.txt/kept.txt", "");
+    app.state.notes.settings.storage_dir = other;
+    app.state.notes.settings.diary_visible = false;
+    app::reload_storage(app.state);
+    EXPECT_FALSE(app.state.notes.open_doc.has_value());
+    EXPECT_EQ(app.state.view.window_title, "Velloran");
+}

@@ -64,12 +64,12 @@ TEST(MoveHorizontal, LeftStepsOverCrLfPairsAndImageLines) {
 TEST(MoveHorizontal, ExtendKeepsTheAnchorAndEveryMoveForgetsTheColumn) {
     auto state = make_state("abc", 1);
     state.sticky_x = 30;
-    state.hit_highlight = editor::CharRange{0, 1};
+    state.search.hit_highlight = editor::CharRange{0, 1};
     editor::move_horizontal(state, true, true);
     editor::move_horizontal(state, true, true);
     EXPECT_EQ(marked(state), "a^bc|");
     EXPECT_FALSE(state.sticky_x);
-    EXPECT_FALSE(state.hit_highlight);
+    EXPECT_FALSE(state.search.hit_highlight);
     editor::move_horizontal(state, false, false);
     EXPECT_EQ(marked(state), "ab|c");
 }

@@ -37,12 +37,12 @@ TEST(LoadText, ShrinksBlankRunsAfterImageLinesOnly) {
 TEST(LoadText, ResetsEverythingOfThePreviousDocument) {
     auto state = make_state("old", 0);
     editor::commit_text(state, "old ![](x.png)", 0, true);
-    state.find_query = "o";
-    state.replacement = "0";
-    state.matches = {{0, 1}};
-    state.current_match = 3;
-    state.find_open = true;
-    state.hit_highlight = editor::CharRange{0, 1};
+    state.search.find_query = "o";
+    state.search.replacement = "0";
+    state.search.matches = {{0, 1}};
+    state.search.current_match = 3;
+    state.search.find_open = true;
+    state.search.hit_highlight = editor::CharRange{0, 1};
     state.scroll_to_char = 1;
     state.scroll_to_line = 2;
     state.sticky_x = 9;
@@ -58,13 +58,13 @@ TEST(LoadText, ResetsEverythingOfThePreviousDocument) {
     EXPECT_FALSE(state.dirty);
     EXPECT_TRUE(state.relayout);
     EXPECT_EQ(state.image_refs, std::vector<std::string>{"y.png"});
-    EXPECT_TRUE(state.find_query.empty());
-    EXPECT_TRUE(state.replacement.empty());
-    EXPECT_TRUE(state.matches.empty());
-    EXPECT_EQ(state.current_match, 0u);
-    EXPECT_FALSE(state.find_open);
-    EXPECT_FALSE(state.hit_highlight || state.scroll_to_char || state.scroll_to_line || state.sticky_x ||
-                 state.resize_preview);
+    EXPECT_TRUE(state.search.find_query.empty());
+    EXPECT_TRUE(state.search.replacement.empty());
+    EXPECT_TRUE(state.search.matches.empty());
+    EXPECT_EQ(state.search.current_match, 0u);
+    EXPECT_FALSE(state.search.find_open);
+    EXPECT_FALSE(state.search.hit_highlight || state.scroll_to_char || state.scroll_to_line ||
+                 state.sticky_x || state.resize_preview);
     EXPECT_EQ(state.scroll_x, 0);
     EXPECT_EQ(state.scroll_y, 0);
     EXPECT_FALSE(state.ime_composing);

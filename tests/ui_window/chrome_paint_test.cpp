@@ -273,10 +273,10 @@ TEST_F(ChromePaint, TheSplitterIsBlueWhileHoveredOrDragged) {
     paint();
     EXPECT_EQ(at(x, y), kBlue);
     hover(x + 40, y);  // off the band, but still dragging
-    state_->input.splitter_drag = true;
+    state_->mouse.splitter_drag = true;
     paint();
     EXPECT_EQ(at(x, y), kBlue);
-    state_->input.splitter_drag = false;
+    state_->mouse.splitter_drag = false;
     paint();
     EXPECT_EQ(at(x, y), kBand);
 }

@@ -325,11 +325,30 @@ TEST_F(MainWindow, AfterActionShowsTheCaretSetsTheTimersAndRepaints) {
     EXPECT_FALSE(state_->timers.caret_timer_on);
     EXPECT_TRUE(state_->view.caret_on);
     EXPECT_TRUE(GetUpdateRect(window_, nullptr, FALSE));
+    state_->view.caret_on = false;
+    ui::after_action(*state_, {.show_caret = false});
+    EXPECT_FALSE(state_->view.caret_on);
 
     ui::after_action(*state_, {.focus_editor = true});
     EXPECT_LT(editor().scroll_y, 2000);
     EXPECT_TRUE(state_->view.editor_focused);
     EXPECT_TRUE(state_->timers.caret_timer_on);
+}
+
+// The painter records where it drew the caret and leaves the blink timer
+// and the title to the window: painting twice changes nothing else.
+TEST_F(MainWindow, PaintingLeavesTheTimersAndTheTitleAlone) {
+    ShowWindow(window_, SW_SHOW);
+    SetFocus(window_);
+    ASSERT_EQ(GetFocus(), window_);
+    load("abc\ndef", 0);
+    editor().cursor = editor().anchor = 5;
+    const RECT before = state_->view.caret_box;
+    paint();
+    EXPECT_FALSE(EqualRect(&before, &state_->view.caret_box));
+    EXPECT_TRUE(state_->view.caret_on);
+    EXPECT_FALSE(state_->timers.caret_timer_on);
+    EXPECT_FALSE(state_->view.window_title.has_value());
 }
 
 TEST_F(MainWindow, CharAtPointMapsClientPointsThroughTheBands) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -243,6 +244,29 @@ TEST_F(PasteImage, NothingHappensWithoutAUsableImage) {
         EXPECT_FALSE(editor().dirty) << c.what;
         EXPECT_EQ(GetOpenClipboardWindow(), nullptr) << c.what;
     }
+}
+
+TEST_F(PasteImage, AClipboardHeldByAnotherThreadPastesNothing) {
+    put_on_clipboard(window_, {{png_format(), png_file(1, 1, {1, 2, 3, 4})}});
+    open_topic("keep", 4);
+    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        const bool held = OpenClipboard(nullptr);
+        SetEvent(opened);
+        WaitForSingleObject(release, 10000);
+        if (held) CloseClipboard();
+    });
+    WaitForSingleObject(opened, 10000);
+    paste();
+    SetEvent(release);
+    holder.join();
+    CloseHandle(opened);
+    CloseHandle(release);
+    EXPECT_EQ(editor().text, "keep");
+    EXPECT_TRUE(pngs_in(root_ / "topics").empty());
+    paste();  // free again
+    EXPECT_EQ(pngs_in(root_ / "topics").size(), 1u);
 }
 
 TEST_F(PasteImage, TwoPastesInARowGiveTwoFiles) {

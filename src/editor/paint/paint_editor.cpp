@@ -39,8 +39,8 @@ LONG sat(std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, 
 std::int32_t image_gap(std::int32_t line_height) { return line_height / 2 >= 5 ? line_height / 2 : 4; }
 
 std::optional<CharRange> highlight_range(const EditorState& s) {
-    if (s.hit_highlight) return s.hit_highlight;
-    if (s.current_match < s.matches.size()) return s.matches[s.current_match];
+    if (s.search.hit_highlight) return s.search.hit_highlight;
+    if (s.search.current_match < s.search.matches.size()) return s.search.matches[s.search.current_match];
     return std::nullopt;
 }
 

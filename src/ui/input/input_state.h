@@ -23,7 +23,6 @@ struct InputState {
     std::optional<std::uint16_t> pending_surrogate;
     bool drag_selecting = false;
     ResizeDrag resize_drag;
-    bool splitter_drag = false;  // the panel splitter is being dragged
 };
 
 }  // namespace ui::input

@@ -9,6 +9,7 @@
 #include "editor/insert_ops.h"
 #include "editor/layout/layout_lines.h"
 #include "editor/line_ops.h"
+#include "editor/search.h"
 #include "editor/undo.h"
 #include "platform/clipboard/text.h"
 #include "platform/dialog/kit.h"
@@ -27,9 +28,7 @@ void close_find_bar_on_escape(app::AppState& state) {
     if (state.tools.find_bar == nullptr || !IsWindow(state.tools.find_bar)) return;
     const HWND bar = state.tools.find_bar;
     state.tools.find_bar = nullptr;
-    state.editor.matches.clear();
-    state.editor.current_match = 0;
-    state.editor.find_open = false;
+    editor::close_find(state.editor.search);
     platform::dialog::close_child_window(bar, state.view.hwnd);
     SetFocus(state.view.hwnd);
     state.view.editor_focused = true;

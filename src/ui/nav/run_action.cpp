@@ -8,16 +8,17 @@
 #include "base/datetime.h"
 #include "editor/format_ops.h"
 #include "editor/insert_ops.h"
-#include "editor/layout/layout_lines.h"
 #include "i18n/texts.h"
 #include "storage/memos.h"
 #include "storage/settings.h"
 #include "storage/topics/topic_ops.h"
 #include "storage/topics/topic_path_ops.h"
 #include "storage/topics/topic_tree.h"
+#include "ui/after_action.h"
 #include "ui/main_window.h"
 #include "ui/nav/drop_rules.h"
 #include "ui/nav/rows.h"
+#include "ui/repaint.h"
 #include "ui/text_area.h"
 #include "ui/toolbar/insert_image.h"
 
@@ -26,15 +27,10 @@ namespace {
 
 using i18n::TextId;
 
-void repaint(app::AppState& state) {
-    // A null window would invalidate every window of the desktop.
-    if (state.view.hwnd != nullptr) InvalidateRect(state.view.hwnd, nullptr, FALSE);
-}
-
 void focus_and_repaint(app::AppState& state) {
     state.view.editor_focused = true;
     if (state.view.hwnd != nullptr) SetFocus(state.view.hwnd);
-    repaint(state);
+    repaint(state.view);
 }
 
 void open_and_focus(app::AppState& state, const storage::DocId& id) {
@@ -56,12 +52,7 @@ void show_error(app::AppState& state, std::string_view text) {
 }
 
 void editor_tail(app::AppState& state) {
-    state.view.editor_focused = true;
-    state.editor.relayout = true;
-    relayout_editor(state);
-    editor::scroll_caret_into_view(state.editor);
-    repaint(state);
-    update_timers(state);
+    after_action(state, {.image_line_exit = ImageLineExit::Stay, .focus_editor = true, .show_caret = false});
 }
 
 struct Runner {
@@ -76,12 +67,12 @@ struct Runner {
     void operator()(ToggleCollapsed& a) {
         toggle(state.notes.nav.collapsed, a.key);
         app::save_nav(state.notes);
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleTopicsRoot&) {
         toggle(state.notes.nav.collapsed, std::string(kTopicsRootKey));
         app::save_nav(state.notes);
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleClosedGroup& a) {
         if (a.path.empty()) {
@@ -91,17 +82,17 @@ struct Runner {
             toggle(state.notes.nav.expanded, closed_group_key(a.path));
             app::save_nav(state.notes);
         }
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleDiaryGroup& a) {
         // Diary keys are never stored: the default folding comes back at the next load.
         toggle(state.notes.nav.collapsed, a.key);
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(ToggleDiarySection&) {
         state.nav_panel.diary_expanded = !state.nav_panel.diary_expanded;
         state.nav_panel.diary_scroll = 0;
-        repaint(state);
+        repaint(state.view);
     }
     void operator()(NewTopic&) { prompt_new_topic(state, {}); }
     void operator()(NewMemo&) { prompt_new_memo(state); }
@@ -154,7 +145,7 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
     const bool follows = open != nullptr && storage::topic_path_starts_with(open->path, dragged);
     if (follows) app::recycle_unreferenced_images(state.notes, state.editor, state.errors);
     auto moved = storage::move_topic(state.notes.topics_store, dragged, target);
-    tree_changed(state);
+    tree_changed(state, dragged);
     if (!moved) {
         show_error(state, i18n::i18n_format(i18n::text(TextId::MoveTopicFailed), {moved.error().text()}));
         return;
@@ -166,6 +157,7 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
             app::refresh_open_topic(state);
         }
     }
+    tree_changed(state, *moved);
     state.notes.nav.collapsed.erase(topic_key(target));
     if (auto info = storage::topic_info(state.notes.topics_store, *moved); info && info->closed) {
         if (target.empty()) {
@@ -176,7 +168,7 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
         }
     }
     app::save_nav(state.notes);
-    repaint(state);
+    repaint(state.view);
 }
 
 void prompt_new_memo(app::AppState& state) {
@@ -198,7 +190,8 @@ void prompt_new_topic(app::AppState& state, storage::TopicPath parent) {
                                                   i18n::text(TextId::TopicNamePrompt), "");
     if (!name) return;
     auto created = storage::create_topic(state.notes.topics_store, parent, *name);
-    tree_changed(state);
+    // A failed create may have left its folders behind.
+    tree_changed(state, created ? *created : storage::child_topic_path(parent, *name));
     if (!created) {
         show_error(state, created.error().text());
         return;
@@ -209,6 +202,12 @@ void prompt_new_topic(app::AppState& state, storage::TopicPath parent) {
 void tree_changed(app::AppState& state) {
     forget_topic_listings(state.nav_panel.cache);
     forget_diary_listing(state.nav_panel.cache);
+}
+
+void diary_changed(app::AppState& state) { forget_diary_listing(state.nav_panel.cache); }
+
+void tree_changed(app::AppState& state, const storage::TopicPath& topic) {
+    forget_topic(state.nav_panel.cache, topic);
 }
 
 void open_history(app::AppState&, storage::DocId) {}

@@ -93,7 +93,7 @@ void paint_caret(app::AppState& state, HDC dc, const Rect& t) {
 // Blue while dragged or under the mouse, so that the user sees it can be grabbed.
 void paint_splitter(app::AppState& state, HDC dc, const LayoutMetrics& m, const Rect& c) {
     const Rect band = splitter_band(m, c);
-    fill(dc, band, state.input.splitter_drag || under_mouse(state, band) ? kBlue : kBand);
+    fill(dc, band, state.mouse.splitter_drag || under_mouse(state, band) ? kBlue : kBand);
     fill(dc, Rect{band.left, band.top, band.left + 1, band.bottom}, kLine);
     push_region(state, {}, nav::Splitter{}, band, nav::CursorKind::SizeWestEast);
 }
