@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
 
     // Each window on top while it is measured: a covered one copies nothing.
     const auto on_top = [](HWND w) {
-        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         pump();
     };
     on_top(bare);
@@ -232,6 +232,11 @@ int main(int argc, char** argv) {
     const auto toolbar = timed(runs, [&] { ui::toolbar::paint_toolbar(*state, memory.get(), m, c); });
     const auto status = timed(runs, [&] { ui::paint::paint_status_bar(*state, memory.get(), m, c); });
 
+    // Typing needs the editor focused, which raising the other window may have taken away.
+    SetForegroundWindow(window);
+    SetFocus(window);
+    state->view.editor_focused = true;
+    pump();
     const std::size_t before = e.text.size();
     const auto keys = timed(runs, [&] {
         fake_now += std::chrono::milliseconds(150);
