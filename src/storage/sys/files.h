@@ -21,6 +21,8 @@ namespace storage::sys {
 [[nodiscard]] std::error_code replace_file(const std::filesystem::path& from,
                                            const std::filesystem::path& to);
 [[nodiscard]] std::error_code delete_file(const std::filesystem::path& path);
+// Anything by that name: a file, a folder or a link, even a dangling one.
+[[nodiscard]] bool path_exists(const std::filesystem::path& path);
 // Creates the folder and its missing ancestors; a folder already there is fine.
 [[nodiscard]] std::error_code create_folders(const std::filesystem::path& path);
 

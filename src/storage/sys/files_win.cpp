@@ -88,6 +88,14 @@ std::error_code delete_file(const std::filesystem::path& path) {
     return {};
 }
 
+bool path_exists(const std::filesystem::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return true;
+    // A name that exists but cannot be looked at is still taken.
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
+}
+
 std::error_code create_folders(const std::filesystem::path& path) {
     if (CreateDirectoryW(path.c_str(), nullptr)) return {};
     std::error_code error = last_error();
