@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "export_html/export_file.h"
 #include "export_html/page.h"
 #include "i18n/texts.h"
 #include "topics/topic_fixture.h"
@@ -156,6 +157,38 @@ TEST_F(ExportTree, AMissingTopicExportsAnEmptySection) {
     EXPECT_EQ(root.id, "t1");
     EXPECT_EQ(root.body, "");
     EXPECT_TRUE(root.children.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportTree, TheFileIsWrittenWholeOverAnOlderOne) {
+    file("topics/Trip.txt", "# Day 1\n![p](p.png)");
+    file("topics/p.png", kPng);
+    file("out/Trip.html", "an older export, much longer than nothing");
+    file("out/Trip.tmp", "someone else's file");
+    const std::string before = read("topics/Trip.txt");
+    ASSERT_TRUE(export_html::write_topic_html(storage_, {"Trip"}, true, path("out/Trip.html")).ok());
+    const std::string page = read("out/Trip.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
+    EXPECT_NE(page.find("<nav class=\"toc\">"), std::string::npos);
+    EXPECT_NE(page.find("base64," + kPngBase64), std::string::npos);
+    EXPECT_TRUE(page.ends_with("</html>\n"));
+    EXPECT_EQ(read("out/Trip.tmp"), "someone else's file");
+    EXPECT_EQ(read("topics/Trip.txt"), before);
+}
+
+TEST_F(ExportTree, AFolderThatCannotBeWrittenGivesTheWriteError) {
+    file("topics/Trip.txt", "x");
+    file("blocked", "a file where the folder should be");
+    const base::Status status =
+        export_html::write_topic_html(storage_, {"Trip"}, false, path("blocked/Trip.html"));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message,
+              "Failed to create the folder: " + base::utf8::quoted_path(path("blocked")));
+    EXPECT_FALSE(status.error().causes.empty());
+    EXPECT_EQ(read("blocked"), "a file where the folder should be");
 }
 
 }  // namespace
