@@ -16,6 +16,7 @@
 #include "storage/settings.h"
 #include "storage/storage.h"
 #include "ui/input/input_state.h"
+#include "ui/input/mouse/gestures.h"
 #include "ui/nav/panel_state.h"
 #include "ui/timer_state.h"
 #include "ui/tool_windows.h"
@@ -33,6 +34,7 @@ struct AppState {
     ui::ToolWindows tools;
     ui::nav::NavPanel nav_panel;
     ui::nav::RegionState regions;
+    ui::input::mouse::MouseGestures mouse;
 };
 
 // The state `main` builds for the main window from what start-up read: the

@@ -2,6 +2,7 @@
 
 #include "ui/input/ime.h"
 #include "ui/input/keys.h"
+#include "ui/input/mouse/mouse.h"
 #include "ui/window_handlers.h"
 
 namespace ui {
@@ -36,6 +37,20 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
             return input::on_ime_end_composition(window, wparam, lparam);
         case WM_IME_COMPOSITION:
             return input::on_ime_composition(window, wparam, lparam);
+        case WM_MOUSEMOVE:
+            return input::mouse::on_mouse_move(window, lparam);
+        case WM_LBUTTONDOWN:
+            return input::mouse::on_left_button_down(window, lparam);
+        case WM_LBUTTONUP:
+            return input::mouse::on_left_button_up(window, lparam);
+        case WM_LBUTTONDBLCLK:
+            return input::mouse::on_left_button_double_click(window, lparam);
+        case WM_RBUTTONUP:
+            return input::mouse::on_right_button_up(window, lparam);
+        case WM_MOUSEWHEEL:
+            return input::mouse::on_mouse_wheel(window, wparam, lparam);
+        case WM_MOUSELEAVE:
+            return input::mouse::on_mouse_leave(window);
         case WM_TIMER:
             return on_timer(window, wparam);
         case WM_DPICHANGED:
