@@ -46,11 +46,12 @@ void emit_heading(ConversionState& state, const std::string& node_id, std::strin
 
 void emit_image(ConversionState& state, const editor::ImageLine& image, const ImageSource& images) {
     flush_paragraph(state);
-    const std::optional<std::string> uri = images(image);
+    const std::optional<std::string_view> uri = images(image);
     if (!uri) {
         state.body.append(missing_image_html(image.path));
         return;
     }
+    state.body.reserve(state.body.size() + uri->size() + image.alt.size() * 6 + 64);
     state.body.append("<p><img src=\"").append(*uri).append("\"");
     if (image.size)
         state.body.append(" style=\"width:").append(std::to_string(image.size->first)).append("px\"");
@@ -115,6 +116,7 @@ std::string missing_image_html(std::string_view reference) {
 
 void convert_topic_text(std::string_view text, ExportNode& node, const ImageSource& images) {
     ConversionState state{node.body, node.headings, {}, std::nullopt, 0};
+    node.body.reserve(node.body.size() + text.size() + text.size() / 4);
     std::size_t start = 0;
     while (true) {
         const std::size_t lf = text.find('\n', start);

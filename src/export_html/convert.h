@@ -14,8 +14,9 @@
 
 namespace export_html {
 
-// The data URI of an image line's file, or none when it is not embedded.
-using ImageSource = std::function<std::optional<std::string>(const editor::ImageLine& image)>;
+// The data URI of an image line's file, or none when it is not embedded; the
+// text needs to live only until the next call.
+using ImageSource = std::function<std::optional<std::string_view>(const editor::ImageLine& image)>;
 
 struct ConversionState {
     std::string& body;

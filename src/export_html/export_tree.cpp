@@ -38,30 +38,27 @@ bool within_note_scope(const fs::path& file, const fs::path& note_file, const fs
     return storage::lies_inside(file, topics / L"assets");
 }
 
-struct TreeNode {
-    storage::TopicPath path;
-    fs::path file;
-};
-
-ExportNode export_one(const storage::Storage& storage, const fs::path& topics, const TreeNode& topic,
-                      DataUriCache& cache, std::uint64_t& counter) {
+// Reads the topic's own file: the walk already found it, and locating every
+// topic again would list its folders once more.
+ExportNode export_one(const storage::TopicPath& path, const fs::path& file, bool closed,
+                      const fs::path& topics, DataUriCache& cache, std::uint64_t& counter) {
     ExportNode node;
     node.id.append("t").append(std::to_string(++counter));
-    node.title = topic.path.empty() ? std::string() : topic.path.back();
-    auto text = storage::read_topic(storage.root, topic.path);
+    node.title = path.empty() ? std::string() : path.back();
+    node.closed = closed;
+    if (file.empty()) return node;
+    const storage::FileRead text = storage::read_text_file(file);
     const ImageSource images = [&](const editor::ImageLine& image) {
-        return embed_image(topic.file, topics, image.path, cache);
+        return embed_image(file, topics, image.path, cache);
     };
-    convert_topic_text(text.ok() ? std::string_view(text.value()) : std::string_view(), node, images);
-    const auto info = storage::topic_info(storage, topic.path);
-    node.closed = info.ok() && info->closed;
+    convert_topic_text(text.ok() ? std::string_view(text.bytes) : std::string_view(), node, images);
     return node;
 }
 
 }  // namespace
 
-std::optional<std::string> embed_image(const fs::path& note_file, const fs::path& topics,
-                                       std::string_view reference, DataUriCache& cache) {
+std::optional<std::string_view> embed_image(const fs::path& note_file, const fs::path& topics,
+                                            std::string_view reference, DataUriCache& cache) {
     if (climbs_out(reference) || storage::is_remote_reference(reference)) return std::nullopt;
     std::string r(reference);
     const fs::path file = note_file.empty() ? topics / base::utf8::to_path(r)
@@ -74,20 +71,20 @@ std::optional<std::string> embed_image(const fs::path& note_file, const fs::path
 
 ExportNode export_topic_html(const storage::Storage& storage, const fs::path& topics,
                              const storage::TopicPath& path, DataUriCache& cache, std::uint64_t& counter) {
-    const auto location = storage::locate_topic(storage.root, path);
-    ExportNode root =
-        export_one(storage, topics, {path, location ? location->file : fs::path()}, cache, counter);
+    const auto info = storage::topic_info(storage, path);
+    ExportNode root = info.ok() ? export_one(path, info->file, info->closed, topics, cache, counter)
+                                : export_one(path, fs::path(), false, topics, cache, counter);
 
-    // The listing walks the subtree once, in pre-order with open children
+    // The walk lists the subtree once, in pre-order with open children
     // before closed ones, and enters a linked folder only once, so a link
     // that leads back up the tree cannot make the export run for ever.
-    std::vector<std::pair<storage::TopicPath, fs::path>> below;
-    storage::list_all_topics(storage, path, below);
+    std::vector<storage::TopicEntry> below;
+    storage::list_all_topic_entries(storage, path, below);
     std::vector<ExportNode*> stack{&root};
-    for (auto& [child_path, file] : below) {
-        while (stack.size() > 1 && stack.size() - 1 + path.size() >= child_path.size()) stack.pop_back();
+    for (const storage::TopicEntry& entry : below) {
+        while (stack.size() > 1 && stack.size() - 1 + path.size() >= entry.path.size()) stack.pop_back();
         ExportNode* parent = stack.back();
-        parent->children.push_back(export_one(storage, topics, {child_path, file}, cache, counter));
+        parent->children.push_back(export_one(entry.path, entry.file, entry.closed, topics, cache, counter));
         stack.push_back(&parent->children.back());
     }
     return root;

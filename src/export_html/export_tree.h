@@ -27,8 +27,9 @@ namespace export_html {
 // the topic has no file), or none when it is not embedded: a ".." part, a
 // network or device path, a file outside the note's folder and the topics'
 // "assets" folder, a file that cannot be read, or bytes that are no image.
-[[nodiscard]] std::optional<std::string> embed_image(const std::filesystem::path& note_file,
-                                                     const std::filesystem::path& topics,
-                                                     std::string_view reference, DataUriCache& cache);
+// The text lives in the cache.
+[[nodiscard]] std::optional<std::string_view> embed_image(const std::filesystem::path& note_file,
+                                                          const std::filesystem::path& topics,
+                                                          std::string_view reference, DataUriCache& cache);
 
 }  // namespace export_html

@@ -54,6 +54,14 @@ void append_badge(const ExportNode& node, std::string& out) {
     out.append("<span class=\"badge\">").append(i18n::text(i18n::TextId::Closed)).append("</span>");
 }
 
+// The sections' share of the page, so that it is allocated once: the page of
+// a large tree is tens of megabytes, and growing it copies it each time.
+std::size_t sections_size(const ExportNode& node) {
+    std::size_t size = node.body.size() + 2 * node.title.size() + node.id.size() + 128;
+    for (const ExportNode& child : node.children) size += sections_size(child);
+    return size;
+}
+
 }  // namespace
 
 std::string_view style_sheet() { return kStyleSheet; }
@@ -106,6 +114,7 @@ std::string build_html_page(const ExportNode& node, bool include_contents) {
         toc.append("</nav>");
     }
     std::string page;
+    page.reserve(kStyleSheet.size() + toc.size() + 2 * node.title.size() + sections_size(node) + 512);
     page.append("<!DOCTYPE html>\n<html lang=\"").append(i18n::is_english() ? "en" : "zh");
     page.append(
         "\">\n<head>\n<meta charset=\"utf-8\">\n"

@@ -10,9 +10,11 @@
 namespace {
 
 // Embeds every reference that starts with "ok" as a fake URI.
-std::optional<std::string> fake_images(const editor::ImageLine& image) {
+std::optional<std::string_view> fake_images(const editor::ImageLine& image) {
+    static std::string uri;
     if (image.path.rfind("ok", 0) != 0) return std::nullopt;
-    return "data:image/png;base64," + image.path;
+    uri = "data:image/png;base64," + image.path;
+    return uri;
 }
 
 export_html::ExportNode convert(std::string_view text) {
