@@ -57,7 +57,7 @@ void topic_context_menu(app::AppState& state, storage::TopicPath path, std::int3
         default:
             return;
     }
-    nav::tree_changed(state);
+    nav::tree_changed(state, path);
 }
 
 }  // namespace ui::menus
