@@ -11,6 +11,7 @@
 #include "app/shortcut/shortcut_rules.h"
 #include "base/utf8.h"
 #include "storage/sys/files.h"
+#include "support/env_guard.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;
@@ -218,6 +219,37 @@ TEST(ShortcutWorker, OnlyTheLastRefreshFailureIsLogged) {
     EXPECT_EQ(fresh.run(),
               (std::vector<std::string>{"package", "com", "link C:\\D\\Velloran.lnk icon none V_x!App"}));
     EXPECT_FALSE(fresh.files.count(kMarker));
+}
+
+TEST(ShortcutSystemCalls, AShortcutIsReadOnlyToItsFirstMebibyte) {
+    testing_support::TempDir dir;
+    const std::string padding(app::shortcut::kShortcutReadLimit - 4, 'x');
+    testing_support::write_file(dir / "straddling.lnk",
+                                padding + "WindowsApps");  // the word crosses the limit
+    testing_support::write_file(dir / "beyond.lnk", padding + "1234WindowsApps");
+    const auto& calls = app::shortcut::system_shortcut_calls();
+    const auto straddling = calls.read_link(dir / "straddling.lnk");
+    const auto beyond = calls.read_link(dir / "beyond.lnk");
+    ASSERT_TRUE(straddling && beyond);
+    EXPECT_EQ(straddling->size(), app::shortcut::kShortcutReadLimit);
+    EXPECT_EQ(beyond->size(), app::shortcut::kShortcutReadLimit);
+    EXPECT_FALSE(app::shortcut::names_windowsapps(*straddling));  // cut inside the word
+    EXPECT_FALSE(app::shortcut::names_windowsapps(*beyond));
+    testing_support::write_file(dir / "small.lnk", "C:\\Program Files\\WindowsApps\\V");
+    const auto small = calls.read_link(dir / "small.lnk");
+    ASSERT_TRUE(small);
+    EXPECT_TRUE(app::shortcut::names_windowsapps(*small));
+    EXPECT_FALSE(calls.read_link(dir / "missing.lnk"));
+}
+
+TEST(ShortcutSystemCalls, TheRoamingFolderIsTheKnownFolderWhateverAppDataSays) {
+    const testing_support::EnvGuard appdata(L"APPDATA", L"C:\\elsewhere");
+    const auto roaming =
+        app::shortcut::system_shortcut_calls().folder(app::shortcut::Folder::roaming_app_data);
+    const auto known = storage::sys::known_folder(storage::sys::KnownFolder::roaming_app_data);
+    ASSERT_TRUE(roaming && known);
+    EXPECT_EQ(*roaming, fs::path(*known));
+    EXPECT_NE(*roaming, fs::path(L"C:\\elsewhere"));
 }
 
 // Under Wine the program is never packaged: the real worker must leave no
