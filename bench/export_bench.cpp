@@ -22,8 +22,9 @@
 #include "export_html/export_tree.h"
 #include "export_html/page.h"
 #include "storage/storage.h"
-#include "storage/sys/files.h"
 #include "storage/text_file.h"
+#include "sys/env.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +36,7 @@ constexpr std::size_t kTextBytes = 20u << 20;
 constexpr std::size_t kImageBytes = 50u << 20;
 
 void put(const fs::path& file, const std::string& bytes) {
-    if (storage::sys::create_folders(file.parent_path()) ||
-        storage::sys::write_whole_file(file, bytes, false)) {
+    if (sys::create_folders(file.parent_path()) || sys::write_whole_file(file, bytes, false)) {
         std::fprintf(stderr, "cannot write %s\n", base::utf8::from_path(file).c_str());
         std::exit(1);
     }

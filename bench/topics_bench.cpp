@@ -11,13 +11,13 @@
 
 #include "base/datetime.h"
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
 #include "storage/diary.h"
 #include "storage/meta/meta.h"
 #include "storage/storage.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
 #include "support/big_storage.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +25,7 @@ namespace {
 
 void all_folders(const fs::path& folder, std::vector<fs::path>& out) {
     out.push_back(folder);
-    for (const auto& e : storage::disk::list(folder)) {
+    for (const auto& e : sys::list(folder)) {
         if (e.folder && !e.link) all_folders(e.path, out);
     }
 }
@@ -71,7 +71,7 @@ int main() {
     std::vector<fs::path> folders;
     all_folders(root / L"topics", folders);
     measure("bare listing of every folder of the topics tree", 15, [&] {
-        for (const fs::path& f : folders) (void)storage::disk::list(f);
+        for (const fs::path& f : folders) (void)sys::list(f);
     });
     std::printf("folders: %zu\n", folders.size());
     measure("top level: list_topic_children + topic_has_children", 15, [&] {

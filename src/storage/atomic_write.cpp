@@ -4,7 +4,7 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/sys/files.h"
+#include "sys/fs.h"
 
 namespace storage {
 
@@ -43,7 +43,7 @@ std::optional<fs::path> free_temp_path(const AtomicWriteCalls& calls, const fs::
 
 const AtomicWriteCalls& system_write_calls() {
     static const AtomicWriteCalls calls{&sys::create_folders, &sys::write_whole_file, &sys::replace_file,
-                                        &sys::delete_file,    &sys::is_disk_full,     &sys::path_exists};
+                                        &sys::remove_file,    &sys::is_disk_full,     &sys::exists};
     return calls;
 }
 

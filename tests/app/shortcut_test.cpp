@@ -10,9 +10,10 @@
 #include "app/shortcut/refresh.h"
 #include "app/shortcut/shortcut_rules.h"
 #include "base/utf8.h"
-#include "storage/sys/files.h"
 #include "support/env_guard.h"
 #include "support/fixture.h"
+#include "sys/env.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using app::shortcut::LinkAction;
@@ -246,7 +247,7 @@ TEST(ShortcutSystemCalls, TheRoamingFolderIsTheKnownFolderWhateverAppDataSays) {
     const testing_support::EnvGuard appdata(L"APPDATA", L"C:\\elsewhere");
     const auto roaming =
         app::shortcut::system_shortcut_calls().folder(app::shortcut::Folder::roaming_app_data);
-    const auto known = storage::sys::known_folder(storage::sys::KnownFolder::roaming_app_data);
+    const auto known = sys::known_folder(sys::KnownFolder::roaming_app_data);
     ASSERT_TRUE(roaming && known);
     EXPECT_EQ(*roaming, fs::path(*known));
     EXPECT_NE(*roaming, fs::path(L"C:\\elsewhere"));
@@ -255,8 +256,8 @@ TEST(ShortcutSystemCalls, TheRoamingFolderIsTheKnownFolderWhateverAppDataSays) {
 // Under Wine the program is never packaged: the real worker must leave no
 // shortcut, marker, icon copy or log behind.
 TEST(ShortcutWorker, TheRealUnpackagedRunWritesNothing) {
-    const auto local = storage::sys::known_folder(storage::sys::KnownFolder::local_app_data);
-    const auto desktop = storage::sys::known_folder(storage::sys::KnownFolder::desktop);
+    const auto local = sys::known_folder(sys::KnownFolder::local_app_data);
+    const auto desktop = sys::known_folder(sys::KnownFolder::desktop);
     ASSERT_TRUE(local && desktop);
     wchar_t temp[MAX_PATH + 1];
     ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);

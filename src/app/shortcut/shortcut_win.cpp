@@ -8,9 +8,10 @@
 
 #include "app/shortcut/refresh.h"
 #include "app/shortcut/shortcut_rules.h"
-#include "platform/com_ptr.h"
-#include "platform/handle.h"
-#include "storage/sys/files.h"
+#include "sys/com_ptr.h"
+#include "sys/env.h"
+#include "sys/fs.h"
+#include "sys/handle.h"
 
 namespace app::shortcut {
 
@@ -48,14 +49,14 @@ std::optional<fs::path> folder(Folder which) {
     std::optional<std::wstring> path;
     switch (which) {
         case Folder::local_app_data:
-            path = storage::sys::known_folder(storage::sys::KnownFolder::local_app_data);
+            path = sys::known_folder(sys::KnownFolder::local_app_data);
             break;
         case Folder::desktop:
-            path = storage::sys::known_folder(storage::sys::KnownFolder::desktop);
+            path = sys::known_folder(sys::KnownFolder::desktop);
             break;
         // The known folder, not APPDATA: the environment must not choose which file is rewritten.
         case Folder::roaming_app_data:
-            path = storage::sys::known_folder(storage::sys::KnownFolder::roaming_app_data);
+            path = sys::known_folder(sys::KnownFolder::roaming_app_data);
             break;
         case Folder::temp: {
             wchar_t buffer[MAX_PATH + 1];
@@ -74,9 +75,8 @@ bool exists(const fs::path& path) {
 }
 
 std::optional<std::string> read_link(const fs::path& path) {
-    platform::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    sys::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     std::string bytes(kShortcutReadLimit, '\0');
     std::size_t total = 0;
@@ -93,7 +93,7 @@ std::optional<std::string> read_link(const fs::path& path) {
 }
 
 bool copy_file(const fs::path& from, const fs::path& to) {
-    if (storage::sys::create_folders(to.parent_path())) return false;
+    if (sys::create_folders(to.parent_path())) return false;
     return CopyFileW(from.c_str(), to.c_str(), TRUE) != FALSE;
 }
 
@@ -113,7 +113,7 @@ base::Status create_shell_link(const fs::path& link, const std::optional<fs::pat
         return system_error(hr);
     const std::unique_ptr<ITEMIDLIST, IdListDeleter> list(raw);
     if (!list) return base::make_error("SHParseDisplayName returned null PIDL");
-    platform::ComPtr<IShellLinkW> shell_link;
+    sys::ComPtr<IShellLinkW> shell_link;
     if (const HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                             shell_link.put_void());
         FAILED(hr))
@@ -126,7 +126,7 @@ base::Status create_shell_link(const fs::path& link, const std::optional<fs::pat
     const std::wstring description(kDescription);
     if (const HRESULT hr = shell_link->SetDescription(description.c_str()); FAILED(hr))
         return system_error(hr);
-    platform::ComPtr<IPersistFile> file;
+    sys::ComPtr<IPersistFile> file;
     if (const HRESULT hr = shell_link->QueryInterface(IID_IPersistFile, file.put_void()); FAILED(hr))
         return system_error(hr);
     if (const HRESULT hr = file->Save(link.c_str(), TRUE); FAILED(hr)) return system_error(hr);
@@ -134,8 +134,8 @@ base::Status create_shell_link(const fs::path& link, const std::optional<fs::pat
 }
 
 void write_file(const fs::path& path, const std::string& bytes) {
-    if (storage::sys::create_folders(path.parent_path())) return;
-    (void)storage::sys::write_whole_file(path, bytes, false);
+    if (sys::create_folders(path.parent_path())) return;
+    (void)sys::write_whole_file(path, bytes, false);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "i18n/texts.h"
 #include "platform/dialog/kit.h"
 #include "platform/dialog/metrics.h"
-#include "platform/handle.h"
 #include "platform/window.h"
+#include "sys/handle.h"
 #include "ui/export/export_command.h"
 
 namespace ui {
@@ -92,8 +92,8 @@ void explorer_command(const std::filesystem::path& file) {
     PROCESS_INFORMATION process{};
     if (CreateProcessW(command.program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                        nullptr, &startup, &process)) {
-        const platform::UniqueKernelHandle thread(process.hThread);
-        const platform::UniqueKernelHandle started(process.hProcess);
+        const sys::UniqueKernelHandle thread(process.hThread);
+        const sys::UniqueKernelHandle started(process.hProcess);
     }
 }
 

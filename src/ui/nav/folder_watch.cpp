@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "storage/assets/disk.h"
+#include "sys/fs.h"
 
 namespace ui::nav {
 namespace {
@@ -36,7 +36,7 @@ constexpr DWORD kNames = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_N
 bool removed(DWORD action) { return action == FILE_ACTION_REMOVED || action == FILE_ACTION_RENAMED_OLD_NAME; }
 
 bool is_meta_txt(const fs::path& path) {
-    return storage::disk::fold_case(path.filename().native()) == storage::disk::fold_case(L"meta.txt");
+    return sys::fold_case(path.filename().native()) == sys::fold_case(L"meta.txt");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/handle.h"
 #include "storage/storage.h"
+#include "sys/handle.h"
 #include "ui/nav/row_cache.h"
 
 namespace ui::nav {
@@ -18,8 +18,8 @@ namespace ui::nav {
 // One folder read with ReadDirectoryChangesW, a request always pending.
 struct DirectoryWatch {
     std::filesystem::path folder;
-    platform::UniqueKernelHandle handle;  // the folder, opened for listing
-    platform::UniqueKernelHandle event;   // signalled when a report arrived
+    sys::UniqueKernelHandle handle;  // the folder, opened for listing
+    sys::UniqueKernelHandle event;   // signalled when a report arrived
     OVERLAPPED overlapped{};
     std::vector<DWORD> buffer;  // DWORD-aligned, as the reports need
     bool subtree = false;

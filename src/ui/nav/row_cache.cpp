@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
 #include "storage/meta/meta.h"
 #include "storage/topics/topic_path_ops.h"
+#include "sys/fs.h"
 
 namespace ui::nav {
 namespace {
@@ -24,7 +24,7 @@ std::wstring folded(const fs::path& path) {
     std::wstring text = path.native();
     std::replace(text.begin(), text.end(), L'/', L'\\');
     while (text.size() > 1 && text.back() == L'\\') text.pop_back();
-    return storage::disk::fold_case(text);
+    return sys::fold_case(text);
 }
 
 // `inner` is `outer` or lies below it.
@@ -67,16 +67,24 @@ bool erase_where(Map& map, Pred pred) {
     return any;
 }
 
+// The subtopic folder of a path: the hint, or the topic looked up.
+std::optional<fs::path> subtopic_folder(const storage::Storage& topics, const storage::TopicPath& path,
+                                        const fs::path* hint) {
+    if (hint != nullptr) return *hint;
+    return storage::topic_children_dir(topics.root, path);
+}
+
 }  // namespace
 
 const storage::TopicChildren& cached_topic_children(RowCache& cache, const storage::Storage& topics,
-                                                    const storage::TopicPath& path) {
+                                                    const storage::TopicPath& path,
+                                                    const fs::path* subtopic_dir) {
     bind_root(cache, topics.root);
     auto it = cache.children.find(path);
     if (it != cache.children.end() && cache.enabled) return it->second.listing;
     CachedListing fresh;
     fresh.listing = storage::list_topic_children(topics, path);
-    if (const auto dir = storage::topic_children_dir(topics.root, path)) fresh.folder = folded(*dir);
+    if (const auto dir = subtopic_folder(topics, path, subtopic_dir)) fresh.folder = folded(*dir);
     fresh.recorded_modified = recorded_times(topics, fresh.listing);
     if (it != cache.children.end()) {
         it->second = std::move(fresh);
@@ -85,18 +93,18 @@ const storage::TopicChildren& cached_topic_children(RowCache& cache, const stora
     return cache.children.emplace(path, std::move(fresh)).first->second.listing;
 }
 
-TopicFacts cached_topic_facts(RowCache& cache, const storage::Storage& topics,
-                              const storage::TopicPath& path) {
+TopicFacts cached_topic_facts(RowCache& cache, const storage::Storage& topics, const storage::TopicPath& path,
+                              const fs::path* subtopic_dir) {
     bind_root(cache, topics.root);
     if (cache.enabled) {
         if (auto it = cache.facts.find(path); it != cache.facts.end()) return it->second.facts;
     }
     CachedFacts fresh;
     fresh.facts.has_children = storage::topic_has_children(topics.root, path);
-    if (const auto dir = storage::topic_children_dir(topics.root, path)) {
+    if (const auto dir = subtopic_folder(topics, path, subtopic_dir)) {
         fresh.folder = folded(*dir);
         if (fresh.facts.has_children) {
-            const auto attributes = storage::disk::attributes(*dir);
+            const auto attributes = sys::attributes(*dir);
             fresh.facts.folder_is_link = attributes && attributes->link;
         }
     }
@@ -172,7 +180,7 @@ void diary_entry_changed(RowCache& cache, const fs::path& changed, bool removed)
     if (!cache.diary) return;
     const fs::path name = changed.filename();
     // The temporary file of a save never is a day.
-    if (storage::disk::fold_case(name.extension().native()) == storage::disk::fold_case(L".tmp")) return;
+    if (sys::fold_case(name.extension().native()) == sys::fold_case(L".tmp")) return;
     if (!removed && storage::is_diary_file_name(base::utf8::from_path(name))) {
         const auto date = storage::parse_diary_date(base::utf8::from_path(name.stem()));
         const std::wstring at = folded(changed);
