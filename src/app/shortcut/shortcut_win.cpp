@@ -11,7 +11,6 @@
 #include "sys/com_ptr.h"
 #include "sys/env.h"
 #include "sys/fs.h"
-#include "sys/handle.h"
 
 namespace app::shortcut {
 
@@ -69,32 +68,14 @@ std::optional<fs::path> folder(Folder which) {
     return fs::path(*path);
 }
 
-bool exists(const fs::path& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) != FALSE;
-}
-
 std::optional<std::string> read_link(const fs::path& path) {
-    sys::UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
-    std::string bytes(kShortcutReadLimit, '\0');
-    std::size_t total = 0;
-    while (total < bytes.size()) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + total, static_cast<DWORD>(bytes.size() - total), &got,
-                      nullptr))
-            return std::nullopt;
-        if (got == 0) break;
-        total += got;
-    }
-    bytes.resize(total);
+    std::string bytes;
+    if (sys::read_file_start(path, kShortcutReadLimit, bytes)) return std::nullopt;
     return bytes;
 }
 
 bool copy_file(const fs::path& from, const fs::path& to) {
-    if (sys::create_folders(to.parent_path())) return false;
-    return CopyFileW(from.c_str(), to.c_str(), TRUE) != FALSE;
+    return !sys::create_folders(to.parent_path()) && !sys::copy_file_no_replace(from, to);
 }
 
 base::Error system_error(HRESULT result) {
@@ -145,7 +126,7 @@ const ShortcutCalls& system_shortcut_calls() {
         &current_package,
         [] { (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); },
         &folder,
-        &exists,
+        &sys::exists,
         &read_link,
         &copy_file,
         &create_shell_link,
