@@ -82,11 +82,27 @@ class Shot:
         x, top, bottom = self.rule()
         return self.bands(x + 3, self.width - 40, top, bottom)
 
-    def panel_rows(self):
-        """The inked rows of the panel, from its header down (the caption above is left out)."""
+    def panel_top(self):
+        """The top of the Topics header, the panel's first row."""
+        left, _ = self.panel()
+        return next(y for y in range(self.height) if self.px(left + 1, y) == (0xEA, 0xEA, 0xEA))
+
+    def panel_bottom(self):
+        """Where the panel's right border line ends: the status bar starts below it."""
         left, right = self.panel()
-        top = next(y for y in range(self.height) if self.px(left, y) in ((0xEA, 0xEA, 0xEA), (0xF3, 0xF3, 0xF3)))
-        return self.bands(left + 2, right - 16, top, self.height)
+        mid = self.height // 2
+        border = next((x for x in range(left, right) if self.px(x, mid) == (0xC8, 0xC8, 0xC8)), None)
+        if border is None:
+            return self.height
+        y = mid
+        while y < self.height and self.px(border, y) == (0xC8, 0xC8, 0xC8):
+            y += 1
+        return y
+
+    def panel_rows(self):
+        """The inked rows of the panel, from its header down."""
+        left, right = self.panel()
+        return self.bands(left + 2, right - 16, self.panel_top(), self.panel_bottom())
 
 
 class Mouse:
