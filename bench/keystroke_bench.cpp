@@ -1,9 +1,12 @@
-// From a typed character to the end of its repaint in the real main window,
-// on a 5 MB note: WM_CHAR sent to the window procedure, then UpdateWindow,
-// which runs WM_PAINT at once. The state is built the way the program's
-// entry builds it, on a storage and an application-data folder of its own.
-// Target: under 4 ms.
-// Run: build/wine/wine-run.sh build/bench/keystroke_bench.exe [keys per run]
+// Whole keys in the real main window, from WM_KEYDOWN through WM_CHAR and
+// WM_KEYUP to the end of the repaint (UpdateWindow runs WM_PAINT at once), for
+// every key of the key tables, on notes of 0.5, 5 and 50 MB. The floor is a
+// repaint with nothing changed, measured in the same run. Also a window
+// resize (wrap off and on) and the memory that 200 undo steps hold.
+// Targets under Wine, median: under 4 ms for every key at 5 MB, at most 1.5
+// times the 0.5 MB figure at 50 MB, a resize with wrap off under 8 ms, and at
+// most twice the note's size in memory after 200 steps.
+// Run: build/wine/wine-run.sh build/bench/keystroke_bench.exe [keys per kind] [MB ...]
 
 #include <windows.h>
 
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/app_state.h"
@@ -22,33 +26,31 @@
 #include "app/start.h"
 #include "storage/memos.h"
 #include "support/sample_note.h"
-#include "ui/main_window.h"
 
 namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
 
 namespace {
 
-// Keystrokes 150 ms apart, as in steady typing: a new undo step (a copy of
-// the whole text) about every seventh one.
+// Keys 150 ms apart, as in steady typing: a grouped edit starts a new undo
+// step about every seventh key.
 editor::Clock::time_point fake_now{std::chrono::hours(1)};
 editor::Clock::time_point read_fake_clock() { return fake_now; }
 
 double ms(BenchClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-struct Figures {
-    double median = 0;
-    double p90 = 0;
-    double slowest = 0;
-};
-
-Figures figures(std::vector<double> v) {
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[v.size() * 9 / 10], v.back()};
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// What the message loop would do between two keys, except timers: the
-// caret blink and the autosave are not what is measured here.
+double p90(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() * 9 / 10];
+}
+
+// What the message loop would do between two keys, except timers: the caret
+// blink and the autosave are not what is measured here.
 void pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -63,74 +65,245 @@ void repaint_now(HWND window) {
     UpdateWindow(window);
 }
 
+struct Key {
+    const char* name;
+    WORD vk;
+    wchar_t ch;  // 0: no WM_CHAR
+    bool ctrl;
+    bool shift;
+};
+
+// The keys of both tables, as a user presses them.
+const Key kKeys[] = {
+    {"char a", 'A', L'a', false, false},
+    {"char 字", 0xE5, L'字', false, false},
+    {"Enter", VK_RETURN, 0, false, false},
+    {"Backspace", VK_BACK, 0, false, false},
+    {"Delete", VK_DELETE, 0, false, false},
+    {"Tab", VK_TAB, 0, false, false},
+    {"Left", VK_LEFT, 0, false, false},
+    {"Right", VK_RIGHT, 0, false, false},
+    {"Up", VK_UP, 0, false, false},
+    {"Down", VK_DOWN, 0, false, false},
+    {"Home", VK_HOME, 0, false, false},
+    {"End", VK_END, 0, false, false},
+    {"PageUp", VK_PRIOR, 0, false, false},
+    {"PageDown", VK_NEXT, 0, false, false},
+    {"Shift+Right", VK_RIGHT, 0, false, true},
+    {"Shift+Down", VK_DOWN, 0, false, true},
+    {"Ctrl+Left", VK_LEFT, 0, true, false},
+    {"Ctrl+Right", VK_RIGHT, 0, true, false},
+    {"Ctrl+Backspace", VK_BACK, 0, true, false},
+    {"Ctrl+Delete", VK_DELETE, 0, true, false},
+    {"Ctrl+Up", VK_UP, 0, true, false},
+    {"Ctrl+Down", VK_DOWN, 0, true, false},
+    {"Ctrl+D", 'D', 0, true, false},
+    {"Ctrl+X", 'X', 0, true, false},
+    {"Ctrl+B", 'B', 0, true, false},
+    {"Ctrl+I", 'I', 0, true, false},
+    {"Ctrl+Shift+Enter", VK_RETURN, 0, true, true},
+    {"Ctrl+Z", 'Z', 0, true, false},
+    {"Ctrl+Y", 'Y', 0, true, false},
+    {"Ctrl+A", 'A', 0, true, false},
+    {"Ctrl+Home", VK_HOME, 0, true, false},
+    {"Ctrl+End", VK_END, 0, true, false},
+};
+
+void set_mods(bool ctrl, bool shift) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = ctrl ? 0x80 : 0;
+    keys[VK_SHIFT] = keys[VK_LSHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// Where a key's time goes: its three messages and the repaint.
+struct Phases {
+    std::vector<double> down, chr, up, paint;
+};
+
+double press(HWND window, const Key& k, Phases* phases = nullptr) {
+    fake_now += std::chrono::milliseconds(150);
+    set_mods(k.ctrl, k.shift);
+    const auto start = BenchClock::now();
+    SendMessageW(window, WM_KEYDOWN, k.vk, 1);
+    const auto down = BenchClock::now();
+    if (k.ch != 0) SendMessageW(window, WM_CHAR, k.ch, 1);
+    const auto chr = BenchClock::now();
+    SendMessageW(window, WM_KEYUP, k.vk, 0xC0000001);
+    const auto up = BenchClock::now();
+    UpdateWindow(window);
+    const auto painted = BenchClock::now();
+    set_mods(false, false);
+    pump();
+    if (phases != nullptr) {
+        phases->down.push_back(ms(down - start));
+        phases->chr.push_back(ms(chr - down));
+        phases->up.push_back(ms(up - chr));
+        phases->paint.push_back(ms(painted - up));
+    }
+    return ms(painted - start);
+}
+
 // The caret in the middle of the note, scrolled into view and painted.
 void caret_to_middle(app::AppState& state) {
     editor::EditorState& e = state.editor;
-    e.cursor = e.anchor = e.lines[e.lines.size() / 2].start_char + 3;
+    // The second word of an English line of some length, so that every key
+    // (a word deletion too) has something to do.
+    std::size_t i = e.lines.size() / 2;
+    const auto fits = [&](const editor::VisualLine& v) {
+        return !v.image && v.end_char - v.start_char >= 40 &&
+               static_cast<unsigned char>(e.text[v.start_byte]) < 0x80 && e.text[v.start_byte] != '-';
+    };
+    while (i + 1 < e.lines.size() && !fits(e.lines[i])) ++i;
+    const std::size_t space = e.text.find(' ', e.lines[i].start_byte);
+    e.cursor = e.anchor = e.lines[i].start_char + (space - e.lines[i].start_byte) + 1;
     e.scroll_to_char = e.cursor;
     e.relayout = true;
     repaint_now(state.view.hwnd);
     pump();
 }
 
-bool typing(app::AppState& state, bool wrap, int keys) {
+double resize_floor_off = 0, resize_floor_on = 0;
+
+double resize_ms(app::AppState& state, bool wrap, int reps) {
     HWND window = state.view.hwnd;
     state.notes.settings.wrap = wrap;
-    caret_to_middle(state);
-    const std::size_t before = state.editor.text.size();
-
-    std::vector<double> total, on_char, on_paint, repaint_only;
-    for (int i = 0; i < keys; ++i) {
-        fake_now += std::chrono::milliseconds(150);
-        const wchar_t unit = i % 2 ? L'字' : L'a';
+    if (!state.editor.lines.empty()) caret_to_middle(state);
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::vector<double> v;
+    for (int i = 0; i < std::max(6, reps / 2); ++i) {
+        const int dw = i % 2 ? 0 : -40;
         const auto start = BenchClock::now();
-        SendMessageW(window, WM_CHAR, unit, 1);
-        const auto typed = BenchClock::now();
+        SetWindowPos(window, nullptr, 0, 0, r.right - r.left + dw, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         UpdateWindow(window);
-        const auto painted = BenchClock::now();
-        total.push_back(ms(painted - start));
-        on_char.push_back(ms(typed - start));
-        on_paint.push_back(ms(painted - typed));
+        v.push_back(ms(BenchClock::now() - start));
         pump();
     }
-    // The same repaint with nothing typed: what the paint alone costs.
-    for (int i = 0; i < keys / 4; ++i) {
+    state.notes.settings.wrap = false;
+    return median(v);
+}
+
+double floor_ms(HWND window, int reps) {
+    std::vector<double> v;
+    for (int i = 0; i < reps; ++i) {
         const auto start = BenchClock::now();
         repaint_now(window);
-        repaint_only.push_back(ms(BenchClock::now() - start));
+        v.push_back(ms(BenchClock::now() - start));
         pump();
     }
+    return median(v);
+}
 
-    // Every key must have reached the text, or the figures are of nothing.
-    const std::size_t grown = state.editor.text.size() - before;
-    const auto half = static_cast<std::size_t>(keys / 2);
-    const std::size_t expected = (static_cast<std::size_t>(keys) - half) * 1 + half * 3;  // "a", then "字"
-
-    if (grown != expected) {
-        std::fprintf(stderr, "the text grew by %zu bytes, not %zu: the keys did not all arrive\n", grown,
-                     expected);
-        return false;
+// Committed private memory of the process, walked region by region: Wine
+// does not fill the process memory counters.
+std::size_t private_bytes() {
+    std::size_t total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (auto* at = static_cast<char*>(nullptr); VirtualQuery(at, &info, sizeof info) == sizeof info;
+         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+        if (info.RegionSize == 0) break;
     }
-    const Figures t = figures(total);
-    const Figures c = figures(on_char);
-    const Figures p = figures(on_paint);
-    const Figures r = figures(repaint_only);
+    return total;
+}
+
+struct SizeFigures {
+    double mb = 0;
+    std::vector<double> key_median;
+};
+
+bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigures& out) {
+    HWND window = state.view.hwnd;
+    state.notes.settings.wrap = false;
+    caret_to_middle(state);
+    const double floor = floor_ms(window, std::max(10, reps));
     std::printf(
-        "wrap %-3s  key to end of repaint: median %.3f ms, 90th percentile %.3f ms, slowest %.3f ms (%d "
-        "keys)\n",
-        wrap ? "on" : "off", t.median, t.p90, t.slowest, keys);
-    std::printf("          of which WM_CHAR %.3f / %.3f ms, WM_PAINT %.3f / %.3f ms (median / 90th)\n",
-                c.median, c.p90, p.median, p.p90);
-    std::printf("          a repaint with nothing typed: median %.3f ms, 90th percentile %.3f ms\n", r.median,
-                r.p90);
-    std::printf("          %zu visual lines\n", state.editor.lines.size());
+        "\n%.1f MB note: %zu bytes, %zu visual lines; floor (a repaint with nothing changed) %.3f ms\n", mb,
+        state.editor.text.size(), state.editor.lines.size(), floor);
+    std::printf("  %-18s %9s %9s %7s\n", "key", "median", "90th", "/floor");
+    out.mb = mb;
+    for (const Key& k : kKeys) {
+        std::vector<double> v;
+        Phases phases;
+        int idle = 0;  // presses that changed nothing: their time is the tail and the repaint alone
+        for (int i = 0; i < reps; ++i) {
+            // Each press starts from the same place, so that every one has work to do.
+            caret_to_middle(state);
+            const editor::EditorState& e = state.editor;
+            const auto before = std::make_tuple(e.text.size(), e.cursor, e.anchor, e.undo_stack.size(),
+                                                e.redo_stack.size(), e.scroll_y);
+            v.push_back(press(window, k, &phases));
+            if (before == std::make_tuple(e.text.size(), e.cursor, e.anchor, e.undo_stack.size(),
+                                          e.redo_stack.size(), e.scroll_y))
+                ++idle;
+        }
+        const double m = median(v);
+        out.key_median.push_back(m);
+        std::printf("  %-18s %9.3f %9.3f %7.2f", k.name, m, p90(v), floor > 0 ? m / floor : 0);
+        if (idle > 0) std::printf("  (%d of %d presses changed nothing)", idle, reps);
+        std::printf("\n");
+        if (std::getenv("BENCH_PHASES") != nullptr)
+            std::printf("  %-18s keydown %.3f, char %.3f, keyup %.3f, paint %.3f\n", "", median(phases.down),
+                        median(phases.chr), median(phases.up), median(phases.paint));
+    }
+
+    // With wrap on, a typed character and a caret move.
+    state.notes.settings.wrap = true;
+    for (const Key& k : {kKeys[0], kKeys[9]}) {
+        std::vector<double> v;
+        for (int i = 0; i < reps; ++i) {
+            caret_to_middle(state);
+            v.push_back(press(window, k));
+        }
+        std::printf("  %-18s %9.3f %9.3f %7.2f  (wrap on)\n", k.name, median(v), p90(v),
+                    floor > 0 ? median(v) / floor : 0);
+    }
+    state.notes.settings.wrap = false;
+
+    // A resize by a few pixels, back and forth; its floor is the same resize
+    // of an empty note (the window system's work and a full repaint).
+    for (const bool wrap : {false, true}) {
+        const double m = resize_ms(state, wrap, reps);
+        const double f = wrap ? resize_floor_on : resize_floor_off;
+        std::printf("  %-18s %9.3f %9s %7.2f  (the same resize of an empty note %.3f ms)\n",
+                    wrap ? "resize, wrap on" : "resize, wrap off", m, "", f > 0 ? m / f : 0, f);
+    }
+    state.notes.settings.wrap = false;
+
+    if (memory) {
+        // 200 keys that each start a step (Enter forces one), then undo them all.
+        caret_to_middle(state);
+        const std::string original = state.editor.text;
+        const std::size_t base = private_bytes();
+        std::vector<double> v;
+        for (int i = 0; i < 200; ++i) v.push_back(press(window, kKeys[2]));
+        const std::size_t grown = private_bytes() - std::min(base, private_bytes());
+        const Key undo{"Ctrl+Z", 'Z', 0, true, false};
+        for (int i = 0; i < 200; ++i) (void)press(window, undo);
+        const bool back = state.editor.text == original;
+        std::printf(
+            "  200 steps: memory grew by %.1f MB (%.2f x the note), Enter median %.3f ms; "
+            "200 undos %s\n",
+            static_cast<double>(grown) / 1048576.0,
+            static_cast<double>(grown) / static_cast<double>(original.size()), median(v),
+            back ? "restore the note" : "DO NOT restore the note");
+        if (!back) return false;
+    }
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int keys = argc > 1 ? std::max(10, std::atoi(argv[1])) : 400;
+    const int reps = argc > 1 ? std::max(3, std::atoi(argv[1])) : 41;
+    std::vector<double> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
+    if (sizes.empty()) sizes = {0.5, 5, 50};
+    const bool memory = std::getenv("BENCH_NO_MEMORY") == nullptr;
+
     const fs::path root =
         fs::temp_directory_path() /
         ("velloran-keystroke-bench-" + std::to_string(BenchClock::now().time_since_epoch().count()));
@@ -141,8 +314,12 @@ int main(int argc, char** argv) {
     fs::create_directories(appdata, ec);
     SetEnvironmentVariableW(L"VELLORAN_HOME", home.c_str());
     SetEnvironmentVariableW(L"VELLORAN_APPDATA", appdata.c_str());
-    const std::string note = bench::make_note(5u << 20);
-    std::ofstream(storage::memo_path(home, "big"), std::ios::binary) << note;
+    std::vector<std::string> names;
+    for (const double mb : sizes) {
+        names.push_back("note-" + std::to_string(static_cast<int>(mb * 10)));
+        std::ofstream(storage::memo_path(home, names.back()), std::ios::binary)
+            << bench::make_note(static_cast<std::size_t>(mb * 1048576.0));
+    }
 
     // As the program's entry does, up to the message loop.
     app::prepare_process();
@@ -150,33 +327,60 @@ int main(int argc, char** argv) {
     if (window == nullptr) return 1;
     app::AppState* state = app::build_app_state(window);
     app::open_start_documents(*state, std::nullopt);
-    app::open_document(*state, storage::DocId::memo("big"));
-    if (!state->notes.open_doc || state->notes.open_doc->id != storage::DocId::memo("big") ||
-        state->editor.text.size() < note.size() - 16) {
-        std::fprintf(stderr, "the 5 MB memo did not open: %s\n",
-                     state->errors.pending_error.value_or("").c_str());
-        return 1;
-    }
-    state->errors.pending_error.reset();  // a box would wait for a click
-
+    state->errors.pending_error.reset();
     app::show_main_window(*state);
     pump();
     state->editor.clock = &read_fake_clock;
-    // Typing needs the editor focused; under a display without a window
-    // manager focus can stay elsewhere, which would type nothing.
-    state->view.editor_focused = true;
 
     RECT client{};
     GetClientRect(window, &client);
-    std::printf("5 MB memo: %zu bytes; client area %ld x %ld at %u dpi, line numbers %s\n",
-                state->editor.text.size(), client.right - client.left, client.bottom - client.top,
-                state->view.fonts.dpi, state->notes.settings.line_numbers ? "on" : "off");
+    std::printf("client area %ld x %ld at %u dpi, line numbers %s, %d keys of each kind\n",
+                client.right - client.left, client.bottom - client.top, state->view.fonts.dpi,
+                state->notes.settings.line_numbers ? "on" : "off", reps);
+
+    // The start document is an empty diary day.
+    state->view.editor_focused = true;
+    resize_floor_off = resize_ms(*state, false, reps);
+    resize_floor_on = resize_ms(*state, true, reps);
 
     bool ok = true;
-    for (const bool wrap : {false, true}) ok = typing(*state, wrap, keys) && ok;
+    std::vector<SizeFigures> all;
+    for (std::size_t i = 0; i < sizes.size() && ok; ++i) {
+        app::open_document(*state, storage::DocId::memo(names[i]));
+        if (!state->notes.open_doc || state->notes.open_doc->id != storage::DocId::memo(names[i])) {
+            std::fprintf(stderr, "the note did not open: %s\n",
+                         state->errors.pending_error.value_or("").c_str());
+            return 1;
+        }
+        state->errors.pending_error.reset();  // a box would wait for a click
+        state->editor.clock = &read_fake_clock;
+        // Keys reach the editor only while it has the focus; without a window
+        // manager the focus can stay elsewhere.
+        state->view.editor_focused = true;
+        SizeFigures f;
+        ok = run_size(*state, sizes[i], reps, memory, f);
+        all.push_back(std::move(f));
+    }
+
+    // Flat in the note's size: the largest note against the smallest.
+    if (ok && all.size() >= 2) {
+        const SizeFigures& small = all.front();
+        const SizeFigures& large = all.back();
+        double worst = 0;
+        const char* worst_key = "";
+        for (std::size_t k = 0; k < std::size(kKeys); ++k) {
+            const double ratio = small.key_median[k] > 0 ? large.key_median[k] / small.key_median[k] : 0;
+            if (ratio > worst) worst = ratio, worst_key = kKeys[k].name;
+        }
+        std::printf("\nlargest ratio %.1f MB / %.1f MB: %.2f (%s)\n", large.mb, small.mb, worst, worst_key);
+    }
 
     DestroyWindow(window);
-    fs::remove_all(root, ec);
+    // The navigation's folder watches stay open until the process ends, and
+    // under Wine a recursive removal of a watched folder does not return: the
+    // notes go, the empty storage folders stay in the prefix's temporary folder.
+    for (const std::string& name : names) fs::remove(storage::memo_path(home, name), ec);
+    fs::remove_all(appdata, ec);
     std::fflush(nullptr);
     std::_Exit(ok ? 0 : 1);
 }

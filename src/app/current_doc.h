@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/error_slots.h"
 #include "app/notes_context.h"
+#include "app/scroll_line.h"
 #include "editor/editor_state.h"
 #include "storage/doc_id.h"
 
@@ -35,8 +36,5 @@ void tidy_and_report(const storage::Storage& opened);
 // "Failed to open the document: {}" as the pending error.
 void report_open_failure(ErrorSlots& errors, const base::Error& error);
 void reload_storage(AppState& state);
-
-// Stores the line at the top of the view as the open document's scroll line.
-void remember_scroll_line(NotesContext& notes, const editor::EditorState& editor);
 
 }  // namespace app

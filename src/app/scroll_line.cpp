@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/current_doc.h"
 #include "storage/documents.h"
 
 namespace app {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/panic.h"
 #include "editor/char_class.h"
+#include "editor/layout/layout_lines.h"
 #include "editor/line_ops.h"
 
 namespace editor {
-
-namespace {
 
 std::uint64_t next_word_boundary(Positions& text, std::uint64_t p) {
     const std::uint64_t n = text.count();
@@ -30,6 +30,8 @@ std::uint64_t prev_word_boundary(Positions& text, std::uint64_t p) {
     return r;
 }
 
+namespace {
+
 // True when the characters at e and e - 1 of the line lie in one hidden run.
 bool between_hidden_markers(const VisualLine& line, std::uint64_t e) {
     if (e == 0) return false;  // nothing before the line's first character
@@ -39,10 +41,18 @@ bool between_hidden_markers(const VisualLine& line, std::uint64_t e) {
     return false;
 }
 
-bool inside_hidden_run(const EditorState& state, std::uint64_t a) {
-    const VisualLine* line = line_at(state, a);
-    if (!line || a < line->start_char || a >= line->end_char) return false;
-    return between_hidden_markers(*line, a - line->start_char + line->offset_in_line);
+// The visual line of a position, checked: callers have lines.
+std::size_t index_at(const EditorState& state, std::uint64_t p) {
+    const auto i = visual_line_at(state.lines, p);
+    VELLORAN_CHECK(i.has_value());
+    return *i;
+}
+
+bool inside_hidden_run(EditorState& state, std::uint64_t a) {
+    if (state.lines.empty()) return false;
+    const VisualLine& line = shaped_line(state, index_at(state, a));
+    if (a < line.start_char || a >= line.end_char) return false;
+    return between_hidden_markers(line, a - line.start_char + line.offset_in_line);
 }
 
 // Where the caret ends a text line: before a CR that ends it.
@@ -95,7 +105,7 @@ std::uint64_t prev_word_boundary(std::string_view text, std::uint64_t p) {
     return prev_word_boundary(pos, p);
 }
 
-std::uint64_t skip_hidden_markers(const EditorState& state, std::uint64_t a) {
+std::uint64_t skip_hidden_markers(EditorState& state, std::uint64_t a) {
     const std::uint64_t n = char_count(state);
     if (a == 0 || a >= n) return a;
     while (inside_hidden_run(state, a)) {
@@ -120,7 +130,7 @@ void move_horizontal(EditorState& state, bool right, bool extend) {
                     target = after_line(state, *i);
                 } else if (p == caret_end(text, line)) {
                     // At the line's end with an image line next: past that too.
-                    const std::size_t next = *visual_line_at(state.lines, line.end_char + 1);
+                    const std::size_t next = index_at(state, line.end_char + 1);
                     if (next != *i && state.lines[next].image) target = after_line(state, next);
                 }
             }
@@ -153,14 +163,14 @@ void move_vertical(EditorState& state, bool up, bool extend) {
         return;
     }
     const std::size_t last = lines.size() - 1;
-    std::size_t f = *visual_line_at(lines, p);
+    std::size_t f = index_at(state, p);
     if (lines[f].image && p < after_line(state, f)) f = up ? (f > 0 ? f - 1 : 0) : std::min(f + 1, last);
 
     std::int32_t x;
     if (state.sticky_x) {
         x = *state.sticky_x;
     } else {
-        x = x_of(lines[f], p) + state.text_left;
+        x = x_of(shaped_line(state, f), p) + state.text_left;
         state.sticky_x = x;
     }
 
@@ -192,7 +202,7 @@ void move_vertical(EditorState& state, bool up, bool extend) {
     }
 
     if (target) {
-        const VisualLine& line = lines[*target];
+        const VisualLine& line = shaped_line(state, *target);
         std::uint64_t pos = std::min(line.start_char + boundary_at(line, x - state.text_left), n);
         if (text.inside_cr_lf(pos)) --pos;
         settle(state, skip_hidden_markers(state, pos), extend);

@@ -27,9 +27,19 @@ namespace editor {
 
 using Clock = std::chrono::steady_clock;
 
-// The state before a change.
+// Bytes [start, start + length) of a text replaced by `bytes`.
+struct TextEdit {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    std::string bytes;
+};
+
+// The state before a change. Its text is kept as the edits that turn the
+// text after it (the current text for the newest step, else the text of the
+// step after it) back into the text it had, applied last first, so that no
+// step holds a copy of the note.
 struct UndoSnapshot {
-    std::string text;
+    std::vector<TextEdit> edits;
     std::uint64_t cursor = 0;
 };
 
@@ -51,6 +61,7 @@ struct RefHash {
 // of the edit, not of the document. Updated by the write paths only.
 struct TextIndex {
     PositionCache positions;
+    LineFeedCount line_feeds;
     ImageRefIndex refs;
     std::unordered_set<std::string, RefHash, std::equal_to<>> known_refs;  // the contents of `image_refs`
 };
@@ -117,6 +128,11 @@ struct EditorState {
     return Positions(state.text, state.index.positions);
 }
 [[nodiscard]] inline std::uint64_t char_count(const EditorState& state) { return positions(state).count(); }
+
+// LF characters in the text: the logical lines less one.
+[[nodiscard]] inline std::uint64_t line_feed_count(const EditorState& state) {
+    return state.index.line_feeds.of(state.text);
+}
 
 // The same as a pointer into `state.lines`, null without lines.
 [[nodiscard]] const VisualLine* line_at(const EditorState& state, std::uint64_t pos);

@@ -5,13 +5,18 @@
 
 #include <algorithm>
 
+#include "base/panic.h"
 #include "editor/undo.h"
 
 namespace editor {
 
 namespace {
 
-std::size_t index_of(const EditorState& state, std::uint64_t p) { return *visual_line_at(state.lines, p); }
+std::size_t index_of(const EditorState& state, std::uint64_t p) {
+    const auto i = visual_line_at(state.lines, p);
+    VELLORAN_CHECK(i.has_value());
+    return *i;
+}
 
 bool on_image_line(const EditorState& state, std::uint64_t p) {
     const VisualLine* line = line_at(state, p);
@@ -131,8 +136,8 @@ void indent_lines(EditorState& state, bool outdent) {
 
     const std::uint64_t old_cursor = state.cursor;
     const Clock::time_point now = state.clock();
-    std::string previous = install_text(state, std::move(copy));
-    push_undo(state, {std::move(previous), old_cursor});
+    TextEdit previous = install_text(state, std::move(copy));
+    push_undo(state, {{std::move(previous)}, old_cursor});
     state.last_edit = now;
     state.anchor = first;
     const std::int64_t end = static_cast<std::int64_t>(last_end) + delta;
@@ -162,7 +167,8 @@ void delete_word(EditorState& state, bool forward) {
         return;
     }
     const std::uint64_t c = std::min(state.cursor, char_count(state));
-    const std::uint64_t b = forward ? next_word_boundary(state.text, c) : prev_word_boundary(state.text, c);
+    Positions text = positions(state);
+    const std::uint64_t b = forward ? next_word_boundary(text, c) : prev_word_boundary(text, c);
     if (b == c) return;
     const std::uint64_t lo = std::min(b, c), hi = std::max(b, c);
     // As with Backspace and Delete, an image line is never joined to the

@@ -14,9 +14,14 @@ namespace editor {
 [[nodiscard]] std::uint64_t next_word_boundary(std::string_view text, std::uint64_t p);
 // Before the white space and then the word characters that precede p.
 [[nodiscard]] std::uint64_t prev_word_boundary(std::string_view text, std::uint64_t p);
+// The same on the editor's text with its position cache, so that a boundary
+// near the caret costs the distance to it, not the length of the text.
+[[nodiscard]] std::uint64_t next_word_boundary(Positions& text, std::uint64_t p);
+[[nodiscard]] std::uint64_t prev_word_boundary(Positions& text, std::uint64_t p);
 
-// Moves a position forward out of a run of hidden emphasis markers.
-[[nodiscard]] std::uint64_t skip_hidden_markers(const EditorState& state, std::uint64_t a);
+// Moves a position forward out of a run of hidden emphasis markers. Fills
+// the style runs of the position's line when it has none yet.
+[[nodiscard]] std::uint64_t skip_hidden_markers(EditorState& state, std::uint64_t a);
 
 void move_horizontal(EditorState& state, bool right, bool extend);
 void move_vertical(EditorState& state, bool up, bool extend);

@@ -31,6 +31,39 @@ std::uint64_t count_chars(std::string_view text) {
     return text.size() - continuations;
 }
 
+std::uint64_t count_line_feeds(std::string_view bytes) {
+    // A byte-wide counter over blocks too short to overflow it lets the
+    // compiler compare 16 bytes at a time.
+    constexpr std::size_t kBlock = 240;
+    std::uint64_t total = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+        const char* p = bytes.data() + at;
+        const std::size_t n = std::min(kBlock, bytes.size() - at);
+        std::uint8_t found = 0;
+        for (std::size_t i = 0; i < n; ++i) found += p[i] == '\n';
+        total += found;
+    }
+    return total;
+}
+
+std::uint64_t LineFeedCount::of(std::string_view text) {
+    if (size != text.size()) {
+        size = text.size();
+        count = count_line_feeds(text);
+    }
+    return count;
+}
+
+void LineFeedCount::on_replace(std::uint64_t removed, std::uint64_t inserted, std::size_t old_size,
+                               std::size_t new_size) {
+    if (size != old_size) {
+        size = std::string_view::npos;
+        return;
+    }
+    count = count - removed + inserted;
+    size = new_size;
+}
+
 void PositionCache::on_replace(std::size_t start, std::size_t old_end, std::size_t new_end,
                                std::uint64_t removed_chars, std::uint64_t inserted_chars) {
     if (size == std::string_view::npos) return;

@@ -33,6 +33,22 @@ struct PositionCache {
                     std::uint64_t inserted_chars);
 };
 
+// LF characters in bytes of a text.
+[[nodiscard]] std::uint64_t count_line_feeds(std::string_view bytes);
+
+// The LF count of a text, kept up to date by its owner after each change;
+// a text of another size is counted again.
+struct LineFeedCount {
+    std::size_t size = std::string_view::npos;
+    std::uint64_t count = 0;
+
+    std::uint64_t of(std::string_view text);
+    // After bytes holding `removed` LFs became bytes holding `inserted`, in a
+    // text of `old_size` bytes that now has `new_size`.
+    void on_replace(std::uint64_t removed, std::uint64_t inserted, std::size_t old_size,
+                    std::size_t new_size);
+};
+
 // A text together with its position cache; every position is clamped to the
 // character count.
 class Positions {

@@ -10,6 +10,7 @@
 namespace editor {
 
 // Appends a snapshot, dropping the oldest past the limit, and empties redo.
+// Its edits must turn the current text into the text it stands for.
 void push_undo(EditorState& state, UndoSnapshot snapshot);
 
 // Puts a new text in place. A new undo step starts when forced or when more
@@ -24,8 +25,11 @@ void commit_replace(EditorState& state, std::uint64_t a, std::uint64_t b, std::s
 void undo(EditorState& state);
 void redo(EditorState& state);
 
-// Replaces the text outside the commit (loading, the indent of selected
-// lines) and keeps the editor's index right; returns the old text.
-std::string install_text(EditorState& state, std::string new_text);
+// Replaces the text outside the commit (the indent of selected lines) and
+// keeps the editor's index right; returns the edit that gives the old text back.
+TextEdit install_text(EditorState& state, std::string new_text);
+
+// The text that undo step `index` of `undo_stack` gives back.
+[[nodiscard]] std::string undo_step_text(const EditorState& state, std::size_t index);
 
 }  // namespace editor

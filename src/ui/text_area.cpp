@@ -25,22 +25,6 @@ std::int32_t decimal_digits(std::uint64_t n) {
     return digits;
 }
 
-// The gutter is sized on every keystroke and paint, so a long note must not
-// cost a plain std::count: a byte-wide counter over blocks too short to
-// overflow it lets the compiler compare 16 bytes at a time.
-std::uint64_t count_lf(std::string_view text) {
-    constexpr std::size_t kBlock = 240;  // under 256, a multiple of 16
-    std::uint64_t total = 0;
-    for (std::size_t at = 0; at < text.size(); at += kBlock) {
-        const char* p = text.data() + at;
-        const std::size_t n = std::min(kBlock, text.size() - at);
-        std::uint8_t found = 0;
-        for (std::size_t i = 0; i < n; ++i) found += p[i] == '\n';
-        total += found;
-    }
-    return total;
-}
-
 }  // namespace
 
 LayoutMetrics layout_metrics(const ViewState& view) {
@@ -62,7 +46,7 @@ editor::TextLayoutParams text_layout_params(app::AppState& state, const Rect& re
     p.view_h = rect.bottom - rect.top;
     p.padding = padding;
     if (state.notes.settings.line_numbers) {
-        const std::uint64_t lines = count_lf(state.editor.text) + 1;
+        const std::uint64_t lines = editor::line_feed_count(state.editor) + 1;
         const std::int32_t k = std::max(2, decimal_digits(lines));
         const std::int32_t eights =
             state.view.measurer.text_width(state.view.fonts.small_normal, std::string(k, '8'));

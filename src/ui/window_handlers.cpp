@@ -145,6 +145,7 @@ LRESULT on_paint(HWND window) {
         }
     }
     update_timers(*state);
+    nav::start_folder_watch(*state);
     return 0;
 }
 

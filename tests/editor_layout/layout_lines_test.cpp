@@ -153,6 +153,7 @@ TEST(LayoutLines, ImageFilesAreAskedForBeforeTheirLinesCanBePainted) {
     // one, the cache entry is made when the line comes near the view.
     Editor e("![](top.png)\n" + rows(500) + "![](far.png){10,10}\n");
     e.measure.natural = {{"top.png", {30, 20}}};
+    ++e.measure.epoch_value;              // the cache's answers changed, as after emptying it
     e.state.cursor = e.state.anchor = 0;  // the caret's surroundings are shaped too
     e.state.relayout = true;
     e.measure.image_calls = 0;
@@ -174,6 +175,30 @@ TEST(LayoutLines, LinesSetFromOutsideAreLaidOutAgain) {
     EXPECT_EQ(e.state.lines.size(), 21u);
     EXPECT_EQ(e.state.layout_memory.last_relaid_lines, 21u);
     EXPECT_EQ(e.state.lines.back().end_char, base::utf8::length(e.state.text));
+}
+
+// A key that only moves the caret, selects or scrolls asks for a relayout
+// too; with no change of the text or the layout key nothing is laid again.
+TEST(LayoutLines, RequestsWithoutAChangeLayNothingOut) {
+    Editor e(rows(2000) + "![](a.png){10,10}\nend");
+    const std::size_t count = e.state.lines.size();
+    const struct {
+        std::uint64_t cursor, anchor;
+        std::int32_t scroll_y, view_h;
+    } steps[] = {{0, 0, 0, 100}, {9000, 9000, 0, 100}, {9000, 10, 20000, 100}, {9000, 10, 20000, 700}};
+    for (const auto& s : steps) {
+        e.state.cursor = s.cursor;
+        e.state.anchor = s.anchor;
+        e.state.scroll_y = s.scroll_y;
+        e.params.view_h = e.state.view_height = s.view_h;
+        e.state.relayout = true;
+        e.layout();
+        EXPECT_EQ(e.state.layout_memory.last_relaid_lines, 0u) << s.cursor;
+        EXPECT_EQ(e.state.lines.size(), count);
+        EXPECT_FALSE(e.state.relayout);
+        // The caret's line is ready for the painter and the caret rules.
+        EXPECT_FALSE(e.state.lines[*editor::visual_line_at(e.state.lines, s.cursor)].x.empty()) << s.cursor;
+    }
 }
 
 TEST(LayoutLines, CommitsUndoAndLoadsRelayOnlyWhatChanged) {

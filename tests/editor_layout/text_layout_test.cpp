@@ -36,7 +36,7 @@ struct Laid {
 Laid lay(const std::string& text, const TextLayoutParams& p, FakeMeasure& measure,
          std::optional<editor::ImageSizePreview> preview = std::nullopt) {
     Laid laid;
-    laid.size = editor::rebuild_lines(text, p, true, preview, measure, laid.memory, laid.lines);
+    laid.size = editor::rebuild_lines(text, p, preview, measure, laid.memory, laid.lines);
     for (std::size_t i = 0; i < laid.lines.size(); ++i)
         editor::shape_segment(text, measure, laid.memory, laid.lines, i);
     return laid;
@@ -293,7 +293,7 @@ TEST(Layout, IncrementalRebuildEqualsFullRebuild) {
         std::string text = "# 标题\n正文 **粗** *斜*\n```\ncode\n```\n![](n.png)\n\nend wwwwwwwwww\r\nlast";
         std::vector<VisualLine> lines;
         editor::LayoutMemory memory;
-        editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
+        editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
         for (int step = 0; step < 300; ++step) {
             const std::string before = text;
             const std::size_t chars = base::utf8::length(text);
@@ -308,7 +308,7 @@ TEST(Layout, IncrementalRebuildEqualsFullRebuild) {
                 text.insert(base::utf8::byte_offset(text, rng() % (base::utf8::length(text) + 1)), 1, '*');
                 editor::note_text_change(memory, again, text);
             }
-            const auto rebuilt = editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
+            const auto rebuilt = editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
             for (std::size_t i = 0; i < lines.size(); ++i)
                 editor::shape_segment(text, measure, memory, lines, i);
             const Laid full = lay(text, p, measure);
@@ -327,29 +327,28 @@ TEST(Layout, TypingRelaysOneLineUnlessAFenceFlips) {
     std::vector<VisualLine> lines;
     editor::LayoutMemory memory;
     const TextLayoutParams p = params();
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 201u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 201u);
 
     std::string before = text;
     text = text.substr(0, text.find("line 100")) + "z" + text.substr(text.find("line 100"));
     editor::note_text_change(memory, before, text);
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 1u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 1u);
 
     before = text;
     text = text.substr(0, text.find("zline 100")) + "```\n" + text.substr(text.find("zline 100"));
     editor::note_text_change(memory, before, text);
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 102u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 102u);
 
     // An edit nobody recorded (the size no longer matches) lays out everything.
     text += "tail";
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 202u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 202u);
     // So does a new measuring epoch (new fonts), without any text change.
     measure.epoch_value = 2;
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 202u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 202u);
     // A new view height alone changes no segment.
     TextLayoutParams taller = p;
     taller.view_h = 900;
-    EXPECT_EQ(editor::rebuild_lines(text, taller, false, std::nullopt, measure, memory, lines).relaid_lines,
-              0u);
+    EXPECT_EQ(editor::rebuild_lines(text, taller, std::nullopt, measure, memory, lines).relaid_lines, 0u);
 }
 
 TEST(Layout, PreviewRelaysOnlyTheImageLines) {
@@ -360,13 +359,84 @@ TEST(Layout, PreviewRelaysOnlyTheImageLines) {
     std::vector<VisualLine> lines;
     editor::LayoutMemory memory;
     const TextLayoutParams p = params();
-    editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
+    editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
     const std::uint64_t b_pos = lines.back().start_char;
     editor::ImageSizePreview preview{b_pos, 200.0f, 100.0f};
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, preview, measure, memory, lines).relaid_lines, 1u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, preview, measure, memory, lines).relaid_lines, 1u);
     EXPECT_EQ(lines.back().image->display_width, 200);
-    EXPECT_EQ(editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines).relaid_lines, 1u);
+    EXPECT_EQ(editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines).relaid_lines, 1u);
     EXPECT_EQ(lines.back().image->display_width, 10);
+}
+
+// A new view width reaches the image lines (their width limit) and, with
+// wrap on, the lines that were broken or no longer fit; the rest only move.
+TEST(Layout, NewWidthRelaysOnlyImagesAndLinesThatBreak) {
+    FakeMeasure measure;
+    measure.natural = {{"n.png", {700, 70}}};
+    std::string text = "# 标题\n";
+    for (int i = 0; i < 40; ++i) text += "row " + std::to_string(i) + " **b** wwwwwwwwww\n";
+    text += "![](wide.png){2000,1000}\nmiddle\n![](n.png)\n```\n![](small.png){10,10}\n```\nend";
+    for (const bool wrap : {false, true}) {
+        std::vector<VisualLine> lines;
+        editor::LayoutMemory memory;
+        editor::rebuild_lines(text, params(1000, wrap), std::nullopt, measure, memory, lines);
+        const std::uint64_t n_line = lines[lines.size() - 5].start_char;  // ![](n.png)
+        const std::optional<editor::ImageSizePreview> shown = editor::ImageSizePreview{n_line, 900.0f, 90.0f};
+        editor::rebuild_lines(text, params(1000, wrap), shown, measure, memory, lines);
+        for (const std::int32_t width : {300, 2400, 100, 1000}) {
+            const TextLayoutParams p = params(width, wrap);
+            const auto rebuilt = editor::rebuild_lines(text, p, shown, measure, memory, lines);
+            // The images, and with wrap on also the heading and the 40 rows, which break.
+            EXPECT_EQ(rebuilt.relaid_lines, wrap ? 44u : 3u) << width;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                editor::shape_segment(text, measure, memory, lines, i);
+            const Laid full = lay(text, p, measure, shown);
+            expect_same(lines, full.lines,
+                        "width " + std::to_string(width) + " wrap " + std::to_string(wrap));
+            EXPECT_EQ(rebuilt.content_width, full.size.content_width) << width;
+            EXPECT_EQ(rebuilt.content_height, full.size.content_height) << width;
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// A resize drag's preview belongs to the position it was started at: an
+// image line that an edit moved away shows its own size again, and one that
+// an edit moved there shows the preview.
+TEST(Layout, PreviewFollowsItsPositionAcrossEdits) {
+    FakeMeasure measure;
+    std::string base;
+    for (int i = 0; i < 30; ++i) base += "row\n";
+    base += "ab\n![](a.png){10,10}\n![](b.png){20,20}\ntail";
+    const std::uint64_t a_pos = 30 * 4 + 3;
+    struct Case {
+        std::uint64_t preview_at;
+        std::size_t edit_at;  // a byte of the first line
+        std::string_view removed, inserted;
+    } cases[] = {
+        {a_pos, 0, "", "x"},         // a.png moves off the preview
+        {a_pos - 1, 121, "b", ""},   // a.png moves onto it
+        {a_pos, 121, "b", "b\n"},    // a new empty line now starts there
+        {a_pos + 18, 121, "b", ""},  // b.png moves off it
+    };
+    for (const auto& c : cases) {
+        std::string text = base;
+        std::vector<VisualLine> lines;
+        editor::LayoutMemory memory;
+        const std::optional<editor::ImageSizePreview> preview =
+            editor::ImageSizePreview{c.preview_at, 300, 30};
+        editor::rebuild_lines(text, params(), preview, measure, memory, lines);
+        const std::string before = text;
+        text.replace(c.edit_at, c.removed.size(), c.inserted);
+        editor::note_text_change(memory, before, text);
+        const auto rebuilt = editor::rebuild_lines(text, params(), preview, measure, memory, lines);
+        EXPECT_LE(rebuilt.relaid_lines, 4u) << c.preview_at;
+        for (std::size_t i = 0; i < lines.size(); ++i) editor::shape_segment(text, measure, memory, lines, i);
+        const Laid full = lay(text, params(), measure, preview);
+        expect_same(lines, full.lines, "preview at " + std::to_string(c.preview_at));
+        EXPECT_EQ(rebuilt.content_height, full.size.content_height) << c.preview_at;
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST(Layout, ShapesOnlyNearTheViewAndTheCaret) {
@@ -377,7 +447,7 @@ TEST(Layout, ShapesOnlyNearTheViewAndTheCaret) {
     editor::LayoutMemory memory;
     TextLayoutParams p = params();
     p.view_h = 100;  // five rows
-    editor::rebuild_lines(text, p, true, std::nullopt, measure, memory, lines);
+    editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
     const std::uint64_t caret = lines[900].start_char + 1;
     editor::shape_near(text, 0, 100, caret, measure, memory, lines);
     EXPECT_FALSE(lines[0].x.empty());

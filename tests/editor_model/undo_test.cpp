@@ -1,11 +1,14 @@
 #include "editor/undo.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "editor/image_refs.h"
+#include "editor/line_ops.h"
 #include "model_fixture.h"
 
 namespace {
@@ -87,7 +90,7 @@ TEST(Commit, SetsFlagsClampsTheCaretAndForgetsColumnAndHighlight) {
     EXPECT_FALSE(state.sticky_x);
     EXPECT_FALSE(state.search.hit_highlight);
     ASSERT_EQ(state.undo_stack.size(), 1u);
-    EXPECT_EQ(state.undo_stack[0].text, "abc");
+    EXPECT_EQ(editor::undo_step_text(state, 0), "abc");
     EXPECT_EQ(state.undo_stack[0].cursor, 0u);
 }
 
@@ -213,6 +216,134 @@ TEST(Commit, RandomEditsKeepTheIndexEqualToAFreshScan) {
         ASSERT_EQ(state.image_refs, seen) << i;
     }
     EXPECT_GT(seen.size(), 5u);  // the edits did make and break references
+}
+
+// The undo model as a plain list of whole texts: what every step must give back.
+struct WholeTextModel {
+    struct Snapshot {
+        std::string text;
+        std::uint64_t cursor;
+    };
+    std::string text;
+    std::uint64_t cursor = 0;
+    std::vector<Snapshot> undo_stack, redo_stack;
+    std::optional<editor::Clock::time_point> last_edit;
+
+    void push(Snapshot s) {
+        undo_stack.push_back(std::move(s));
+        if (undo_stack.size() > editor::kUndoLimit) undo_stack.erase(undo_stack.begin());
+        redo_stack.clear();
+    }
+    void commit(std::string new_text, std::uint64_t new_cursor, bool force, editor::Clock::time_point now) {
+        if (new_text == text) return;
+        if (force || !last_edit || (now >= *last_edit && now - *last_edit > 1s)) push({text, cursor});
+        last_edit = now;
+        text = std::move(new_text);
+        cursor = std::min(new_cursor, editor::char_count(text));
+    }
+    void indented(std::string new_text, std::uint64_t old_cursor, editor::Clock::time_point now) {
+        push({text, old_cursor});
+        last_edit = now;
+        text = std::move(new_text);
+    }
+    void step(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+        if (from.empty()) return;
+        Snapshot s = std::move(from.back());
+        from.pop_back();
+        to.push_back({text, cursor});
+        if (&to == &undo_stack && undo_stack.size() > editor::kUndoLimit)
+            undo_stack.erase(undo_stack.begin());
+        last_edit.reset();
+        text = std::move(s.text);
+        cursor = s.cursor;
+    }
+};
+
+// Random edits of every kind, grouped and forced, with undo and redo runs in
+// between and more than 200 steps, against the whole-text model.
+TEST(Undo, RandomEditsUndoAndRedoGiveWhatWholeTextsGive) {
+    const char* pieces[] = {"a", "中", "😀", "\r\n", "\n", "\t", "xyz", ""};
+    std::mt19937 rng(23);
+    auto state = make_state("start 中文\nline two\r\nthree", 2);
+    WholeTextModel model{state.text, state.cursor, {}, {}, std::nullopt};
+    bool reached_limit = false;
+    for (int i = 0; i < 4000; ++i) {
+        const std::uint64_t n = editor::char_count(state.text);
+        const unsigned op = rng() % 20;
+        // Gaps of 0.3 s to 1.5 s: some commits join the step before them.
+        TestClock::advance(std::chrono::milliseconds(300 + rng() % 1200));
+        if (op < 14) {
+            const std::uint64_t a = rng() % (n + 1);
+            const std::uint64_t b = std::min<std::uint64_t>(n, a + rng() % 5);
+            std::string ins;
+            for (unsigned k = rng() % 3; k > 0; --k) ins += pieces[rng() % 8];
+            const bool force = rng() % 4 == 0;
+            std::string whole = state.text;
+            const std::size_t ba = editor::byte_offset(whole, a), bb = editor::byte_offset(whole, b);
+            whole.replace(ba, bb - ba, ins);
+            model.commit(whole, a, force, TestClock::now);
+            if (op < 7)
+                editor::commit_replace(state, a, b, ins, a, force);
+            else
+                commit_text(state, std::move(whole), a, force);
+        } else if (op == 14 && n > 0) {
+            state.anchor = rng() % (n + 1);
+            state.cursor = rng() % (n + 1);
+            const std::uint64_t old_cursor = state.cursor;
+            const std::string before = state.text;
+            editor::indent_lines(state, rng() % 2 == 0);
+            if (state.text != before) model.indented(state.text, old_cursor, TestClock::now);
+            model.cursor = state.cursor;
+        } else if (op < 18) {
+            for (unsigned k = 1 + rng() % 4; k > 0; --k) {
+                editor::undo(state);
+                model.step(model.undo_stack, model.redo_stack);
+            }
+        } else {
+            for (unsigned k = 1 + rng() % 3; k > 0; --k) {
+                editor::redo(state);
+                model.step(model.redo_stack, model.undo_stack);
+            }
+        }
+        ASSERT_EQ(state.text, model.text) << i;
+        ASSERT_EQ(state.cursor, model.cursor) << i;
+        ASSERT_EQ(state.undo_stack.size(), model.undo_stack.size()) << i;
+        ASSERT_EQ(state.redo_stack.size(), model.redo_stack.size()) << i;
+        reached_limit = reached_limit || model.undo_stack.size() == editor::kUndoLimit;
+        ASSERT_EQ(editor::char_count(state), editor::char_count(state.text)) << i;
+        ASSERT_EQ(editor::line_feed_count(state), editor::count_line_feeds(state.text)) << i;
+        if (!model.undo_stack.empty() && i % 97 == 0) {
+            const std::size_t k = rng() % model.undo_stack.size();
+            ASSERT_EQ(editor::undo_step_text(state, k), model.undo_stack[k].text) << i;
+            ASSERT_EQ(state.undo_stack[k].cursor, model.undo_stack[k].cursor) << i;
+        }
+    }
+    EXPECT_TRUE(reached_limit);  // the oldest steps were dropped on the way
+}
+
+// The steps hold the edits, not the note: 200 steps on a note of 4 MB keep
+// a few kilobytes, and undoing them all gives the note back.
+TEST(Undo, TwoHundredStepsOnALargeNoteHoldOnlyTheirEdits) {
+    std::string note;
+    while (note.size() < (4u << 20)) note += "一行文字 and some words\n";
+    auto state = make_state(note, 10);
+    for (int i = 0; i < 200; ++i) {
+        const std::uint64_t at = (static_cast<std::uint64_t>(i) * 7919) % editor::char_count(state);
+        if (i % 2 == 0)
+            editor::commit_replace(state, at, at, "字", at + 1, true);
+        else
+            editor::commit_replace(state, at, at + 3, "", at, true);
+    }
+    ASSERT_EQ(state.undo_stack.size(), 200u);
+    std::size_t held = 0;
+    for (const auto& step : state.undo_stack)
+        for (const auto& edit : step.edits) held += sizeof edit + edit.bytes.capacity();
+    EXPECT_LT(held, 64u << 10);
+    for (int i = 0; i < 200; ++i) editor::undo(state);
+    EXPECT_EQ(state.text, note);
+    for (int i = 0; i < 200; ++i) editor::redo(state);
+    EXPECT_NE(state.text, note);
+    EXPECT_EQ(state.undo_stack.size(), 200u);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ public:
 
 struct Laid {
     editor::EditorState state;
-    FixedMeasure measure;
+    std::shared_ptr<FixedMeasure> shared = std::make_shared<FixedMeasure>();
+    FixedMeasure& measure = *shared;
     editor::TextLayoutParams params;
 
     Laid(const std::string& text, std::uint64_t cursor, bool wrap = false) {
@@ -37,6 +38,7 @@ struct Laid {
         state.view_height = params.view_h;
         editor::load_text(state, text);
         state.cursor = state.anchor = cursor;
+        state.layout_memory.on_demand = shared;  // as the window's layout sets it
         layout();
     }
     void layout() { editor::layout_lines(state, measure, params); }
@@ -95,6 +97,30 @@ TEST(WithLayout, WrappedSegmentsAndImageLines) {
     Laid last("a\n![](x.png)", 12);
     editor::insert_text(last.state, "b");
     EXPECT_EQ(last.state.text, "a\n![](x.png)\nb");
+}
+
+// The line beyond a tall image lies far outside the band the layout fills
+// offsets for; the caret must still keep its column there.
+TEST(WithLayout, VerticalMovesAcrossATallImageKeepTheColumn) {
+    const std::string text = "abcdef\n![](tall.png){10,3000}\nabcdef\n![](tall.png){10,3000}\n**ab**cdef";
+    const std::uint64_t third = 7 + 23;  // after the first line and the image line
+    const std::uint64_t fifth = third + 7 + 23;
+    struct Case {
+        std::uint64_t from;
+        void (*move)(editor::EditorState&);
+        std::uint64_t to;
+    } cases[] = {
+        {3, [](editor::EditorState& s) { editor::move_vertical(s, false, false); }, third + 3},
+        {third + 3, [](editor::EditorState& s) { editor::move_vertical(s, true, false); }, 3},
+        {third + 2, [](editor::EditorState& s) { editor::move_vertical(s, false, false); }, fifth + 6},
+        {3, [](editor::EditorState& s) { editor::page_move(s, false, false); }, fifth + 7},
+    };
+    for (const auto& c : cases) {
+        Laid e(text, c.from);
+        ASSERT_TRUE(e.state.lines[c.from < third ? 2 : 0].x.empty() || c.from >= third);
+        c.move(e.state);
+        EXPECT_EQ(e.state.cursor, c.to) << c.from;
+    }
 }
 
 }  // namespace

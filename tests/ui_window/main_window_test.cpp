@@ -335,6 +335,22 @@ TEST_F(MainWindow, AfterActionShowsTheCaretSetsTheTimersAndRepaints) {
     EXPECT_TRUE(state_->timers.caret_timer_on);
 }
 
+// The painter records where it drew the caret and leaves the blink timer
+// and the title to the window: painting twice changes nothing else.
+TEST_F(MainWindow, PaintingLeavesTheTimersAndTheTitleAlone) {
+    ShowWindow(window_, SW_SHOW);
+    SetFocus(window_);
+    ASSERT_EQ(GetFocus(), window_);
+    load("abc\ndef", 0);
+    editor().cursor = editor().anchor = 5;
+    const RECT before = state_->view.caret_box;
+    paint();
+    EXPECT_FALSE(EqualRect(&before, &state_->view.caret_box));
+    EXPECT_TRUE(state_->view.caret_on);
+    EXPECT_FALSE(state_->timers.caret_timer_on);
+    EXPECT_FALSE(state_->view.window_title.has_value());
+}
+
 TEST_F(MainWindow, CharAtPointMapsClientPointsThroughTheBands) {
     load("abc\ndef", 0);
     const ui::LayoutMetrics m = ui::layout_metrics(state_->view);

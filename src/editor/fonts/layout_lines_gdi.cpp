@@ -17,6 +17,9 @@ void layout_lines(EditorState& state, TextMeasurer& measurer, const FontSet& fon
                 cache, storage::resolve_image_path(state.document_path, state.section_dir, reference));
         },
         cache.generation);
+    // Text segments need no image sizes; the fonts and the measurer outlive the editor's use of them.
+    state.layout_memory.on_demand = std::make_shared<FontLayoutMeasure>(
+        fonts, measurer, FontLayoutMeasure::NaturalSize{}, cache.generation);
     layout_lines(state, measure, params);
 }
 

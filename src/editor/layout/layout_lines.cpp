@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/panic.h"
 #include "editor/layout/text_layout.h"
 
 namespace editor {
@@ -36,8 +37,8 @@ void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutPa
         if (state.resize_preview)
             preview = ImageSizePreview{state.resize_preview->line_pos, state.resize_preview->width,
                                        state.resize_preview->height};
-        const LayoutRebuild r = rebuild_lines(state.text, params, state.relayout || foreign, preview, measure,
-                                              state.layout_memory, state.lines);
+        const LayoutRebuild r =
+            rebuild_lines(state.text, params, preview, measure, state.layout_memory, state.lines);
         state.content_width = r.content_width;
         state.content_height = r.content_height;
         state.laid_view_width = params.view_w;
@@ -72,7 +73,9 @@ void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutPa
         state.scroll_to_char.reset();
     }
     if (target && !state.lines.empty()) {
-        const VisualLine& v = state.lines[*visual_line_at(state.lines, *target)];
+        const auto i = visual_line_at(state.lines, *target);
+        VELLORAN_CHECK(i.has_value());
+        const VisualLine& v = state.lines[*i];
         const std::int64_t top = std::max<std::int64_t>(0, std::int64_t{v.y} - state.view_height / 3);
         state.scroll_y = static_cast<std::int32_t>(std::min<std::int64_t>(
             top, std::max<std::int64_t>(0, std::int64_t{state.content_height} - state.view_height)));
@@ -80,6 +83,13 @@ void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutPa
     }
     shape_near(state.text, state.scroll_y, params.view_h, state.cursor, measure, state.layout_memory,
                state.lines);
+}
+
+const VisualLine& shaped_line(EditorState& state, std::size_t index) {
+    VELLORAN_CHECK(index < state.lines.size());
+    if (state.lines[index].x.empty() && state.layout_memory.on_demand)
+        shape_segment(state.text, *state.layout_memory.on_demand, state.layout_memory, state.lines, index);
+    return state.lines[index];
 }
 
 CaretRect caret_rect(const EditorState& state) {

@@ -15,6 +15,10 @@ namespace editor {
 // the segments near the view and the caret (see text_layout.h).
 void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutParams& params);
 
+// A segment with its x offsets and runs, filled now when it lies far from
+// the view and the caret (a caret rule crossing a tall image line needs them).
+const VisualLine& shaped_line(EditorState& state, std::size_t index);
+
 struct CaretRect {
     std::int32_t x = 0;
     std::int32_t y = 0;

@@ -454,16 +454,24 @@ void full_layout(std::string_view text, LineLayouter& layouter, LayoutMemory& me
         at.byte += 1;
         ++at.line_no;
     }
-    // Wrapped segments may have grown the table well past its size.
+    // Wrapped segments may have grown the table well past its size; a little
+    // room stays, so that the next new lines do not copy the table at once.
     if (lines.capacity() > lines.size() + lines.size() / 4) lines.shrink_to_fit();
+    if (lines.capacity() < lines.size() + lines.size() / 16 + 16)
+        lines.reserve(lines.size() + lines.size() / 16 + 16);
+    memory.segment_widths.clear();
+    for (const VisualLine& v : lines) memory.segment_widths.add(v.width);
 }
 
 // Lays out anew the logical lines holding bytes [d0, d1) of the new text, where
 // the old text had `delta` bytes fewer, and the following lines whose fence
 // state changed; moves every later segment.
+// Image lines that only moved and whose start now meets, or no longer meets,
+// the resize preview's position are added to `previewed`, as new indices.
 void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64_t delta,
            LineLayouter& layouter, LayoutMemory& memory, std::vector<VisualLine>& lines,
-           LayoutRebuild& result) {
+           LayoutRebuild& result, const std::optional<ImageSizePreview>& preview = std::nullopt,
+           std::vector<std::size_t>* previewed = nullptr) {
     const std::size_t p0 = first_segment_of_line(lines, segment_by_byte(lines, d0));
     const VisualLine& first = lines[p0];
     std::size_t line_end = text.find('\n', std::min<std::uint64_t>(d1, text.size()));
@@ -509,6 +517,10 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
         static_cast<std::int64_t>(fresh_fences.size()) - static_cast<std::int64_t>(l1 - l0 + 1);
     for (std::size_t i = p1; i < lines.size(); ++i) {
         VisualLine& v = lines[i];
+        if (previewed != nullptr && preview && v.image &&
+            (v.start_char == preview->line_pos || static_cast<std::int64_t>(v.start_char) + d_char ==
+                                                      static_cast<std::int64_t>(preview->line_pos)))
+            previewed->push_back(i);
         v.start_char = static_cast<std::uint64_t>(static_cast<std::int64_t>(v.start_char) + d_char);
         v.end_char = static_cast<std::uint64_t>(static_cast<std::int64_t>(v.end_char) + d_char);
         v.start_byte = static_cast<std::uint64_t>(static_cast<std::int64_t>(v.start_byte) + d_byte);
@@ -520,13 +532,23 @@ void relay(std::string_view text, std::uint64_t d0, std::uint64_t d1, std::int64
     const std::size_t old_count = p1 - p0;
     const std::int64_t d_segments =
         static_cast<std::int64_t>(fresh.size()) - static_cast<std::int64_t>(old_count);
-    if (fresh.size() == old_count) {
-        std::move(fresh.begin(), fresh.end(), lines.begin() + static_cast<std::ptrdiff_t>(p0));
-    } else {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p0),
-                    lines.begin() + static_cast<std::ptrdiff_t>(p1));
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(p0), std::make_move_iterator(fresh.begin()),
+    if (previewed != nullptr)
+        for (std::size_t& i : *previewed)
+            i = static_cast<std::size_t>(static_cast<std::int64_t>(i) + d_segments);
+    for (std::size_t i = p0; i < p1; ++i) memory.segment_widths.remove(lines[i].width);
+    for (const VisualLine& v : fresh) memory.segment_widths.add(v.width);
+    // The segments in common are replaced in place, so that the rest of the
+    // table moves once, by the difference only.
+    const std::size_t common = std::min(fresh.size(), old_count);
+    const auto first_old = lines.begin() + static_cast<std::ptrdiff_t>(p0);
+    std::move(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(common), first_old);
+    if (fresh.size() > old_count) {
+        lines.insert(first_old + static_cast<std::ptrdiff_t>(common),
+                     std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(common)),
                      std::make_move_iterator(fresh.end()));
+    } else if (fresh.size() < old_count) {
+        lines.erase(first_old + static_cast<std::ptrdiff_t>(common),
+                    first_old + static_cast<std::ptrdiff_t>(old_count));
     }
     auto& fences = memory.fence_at_line;
     fences.erase(fences.begin() + static_cast<std::ptrdiff_t>(l0),
@@ -574,6 +596,68 @@ LayoutMemory::Range segments_between(const std::vector<VisualLine>& lines, std::
     return {static_cast<std::size_t>(first - lines.begin()), static_cast<std::size_t>(last - lines.begin())};
 }
 
+TextLayoutParams with_width(TextLayoutParams p, std::int32_t view_w) {
+    p.view_w = view_w;
+    return p;
+}
+
+// With wrap off the view width reaches only the image lines (through their
+// width limit): lays those out again and moves the lines below them.
+void relay_images(std::string_view text, LineLayouter& layouter, LayoutMemory& memory,
+                  std::vector<VisualLine>& lines, LayoutRebuild& result) {
+    std::int64_t d_y = 0;
+    std::vector<VisualLine> fresh;
+    for (VisualLine& v : lines) {
+        if (d_y != 0) v.y = sat32(v.y + d_y);
+        if (!v.image) continue;
+        std::optional<outline::Fence> fence = unpack_fence(memory.fence_at_line[v.line_no - 1]);
+        Cursor at{v.start_char, v.start_byte, v.y, v.line_no};
+        fresh.clear();
+        layouter.lay(text.substr(v.start_byte, v.end_byte - v.start_byte), at, fence, fresh);
+        ++result.relaid_lines;
+        VisualLine& laid = fresh.front();
+        memory.segment_widths.remove(v.width);
+        memory.segment_widths.add(laid.width);
+        d_y += std::int64_t{laid.height} - v.height;
+        laid.x = std::move(v.x);  // an image line's offsets do not depend on its size
+        v = std::move(laid);
+    }
+}
+
+// With wrap on, a new view width breaks again only the lines that were
+// broken or no longer fit, and the image lines; a line of one segment that
+// still fits keeps its layout and only moves.
+void rewrap(std::string_view text, const Constants& k, LineLayouter& layouter, LayoutMemory& memory,
+            std::vector<VisualLine>& lines, LayoutRebuild& result) {
+    for (const auto& r : memory.shaped)
+        for (std::size_t i = r.begin; i < r.end && i < lines.size(); ++i) unshape(lines[i]);
+    memory.shaped.clear();
+    std::vector<VisualLine> out;
+    out.reserve(lines.size() + lines.size() / 8);
+    std::int64_t y = lines.front().y;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::size_t j = i + 1;
+        while (j < lines.size() && !lines[j].first_segment) ++j;
+        VisualLine& v = lines[i];
+        if (j == i + 1 && !v.image && v.width <= k.wrap_width) {
+            v.y = sat32(y);
+            y = std::min<std::int64_t>(y + v.height, kMax32);
+            out.push_back(std::move(v));
+        } else {
+            for (std::size_t s = i; s < j; ++s) memory.segment_widths.remove(lines[s].width);
+            std::optional<outline::Fence> fence = unpack_fence(memory.fence_at_line[v.line_no - 1]);
+            Cursor at{v.start_char, v.start_byte, y, v.line_no};
+            const std::size_t first = out.size();
+            layouter.lay(text.substr(v.start_byte, lines[j - 1].end_byte - v.start_byte), at, fence, out);
+            for (std::size_t s = first; s < out.size(); ++s) memory.segment_widths.add(out[s].width);
+            y = at.y;
+            ++result.relaid_lines;
+        }
+        i = j;
+    }
+    lines.swap(out);
+}
+
 }  // namespace
 
 void note_text_range(LayoutMemory& memory, std::uint64_t start, std::uint64_t old_end, std::uint64_t new_end,
@@ -606,19 +690,36 @@ void note_text_change(LayoutMemory& memory, std::string_view old_text, std::stri
 
 void note_full_relayout(LayoutMemory& memory) { memory.unknown_change = true; }
 
-LayoutRebuild content_size(const std::vector<VisualLine>& lines, const TextLayoutParams& params) {
-    LayoutRebuild r;
-    std::int64_t widest = 0;
-    for (const VisualLine& v : lines) widest = std::max<std::int64_t>(widest, v.width);
-    const std::int64_t bottom =
-        lines.empty() ? params.padding : std::int64_t{lines.back().y} + lines.back().height;
-    r.content_width = sat32(
-        std::max<std::int64_t>(widest + params.gutter + 2 * std::int64_t{params.padding}, params.view_w));
-    r.content_height = sat32(std::max<std::int64_t>(bottom + params.padding, params.view_h));
-    return r;
+void WidthCounts::clear() {
+    counts_.clear();
+    widest_ = 0;
+    stale_ = false;
 }
 
-LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& params, bool requested,
+void WidthCounts::add(std::int32_t width) {
+    ++counts_[width];
+    if (!stale_) widest_ = std::max(widest_, width);
+}
+
+void WidthCounts::remove(std::int32_t width) {
+    const auto it = counts_.find(width);
+    if (it == counts_.end()) return;
+    if (--it->second == 0) {
+        counts_.erase(it);
+        if (width >= widest_) stale_ = true;
+    }
+}
+
+std::int32_t WidthCounts::widest() {
+    if (stale_) {
+        widest_ = 0;
+        for (const auto& [width, count] : counts_) widest_ = std::max(widest_, width);
+        stale_ = false;
+    }
+    return widest_;
+}
+
+LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& params,
                             const std::optional<ImageSizePreview>& preview, LayoutMeasure& measure,
                             LayoutMemory& memory, std::vector<VisualLine>& lines) {
     LayoutRebuild result;
@@ -631,16 +732,28 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
         !lines.empty() && std::int64_t{lines.back().y} + lines.back().height > kShiftLimit;
     const bool preview_moved = memory.preview != preview;
     const bool foreign = lines.data() != memory.lines_data || lines.size() != memory.lines_size;
-    const bool whole = !memory.laid || foreign || memory.unknown_change ||
-                       !same_layout_key(memory.key, params) || memory.epoch != epoch ||
-                       text.size() != memory.expected_bytes || lines.empty() || bottom_far ||
-                       (memory.changed && preview_moved) || (!memory.changed && !preview_moved && requested);
+    const bool same_key = same_layout_key(memory.key, params);
+    // Only the view width changed; with wrap off it reaches only the image lines.
+    const bool width_only = !same_key && same_layout_key(with_width(memory.key, params.view_w), params);
+    const bool whole = !memory.laid || foreign || memory.unknown_change || (!same_key && !width_only) ||
+                       memory.epoch != epoch || text.size() != memory.expected_bytes || lines.empty() ||
+                       bottom_far || (memory.changed && preview_moved) || (width_only && memory.changed);
     if (whole) {
         full_layout(text, layouter, memory, lines, result, params.padding);
+    } else if (width_only && params.wrap) {
+        rewrap(text, k, layouter, memory, lines, result);
+    } else if (width_only) {
+        relay_images(text, layouter, memory, lines, result);
     } else if (memory.changed) {
+        std::vector<std::size_t> previewed;
         relay(text, memory.dirty_begin, memory.dirty_end,
               static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(memory.laid_bytes), layouter,
-              memory, lines, result);
+              memory, lines, result, preview, &previewed);
+        // Later indices stay valid: a relaid image line keeps its one segment.
+        for (const std::size_t i : previewed) {
+            const std::uint64_t b = lines[i].start_byte;
+            relay(text, b, b, 0, layouter, memory, lines, result);
+        }
     } else if (preview_moved) {
         // Only the resize preview moved: its old and new image lines.
         for (const auto& p : {memory.preview, preview}) {
@@ -659,9 +772,12 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
     memory.lines_data = lines.data();
     memory.lines_size = lines.size();
 
-    const LayoutRebuild size = content_size(lines, params);
-    result.content_width = size.content_width;
-    result.content_height = size.content_height;
+    const std::int64_t bottom =
+        lines.empty() ? params.padding : std::int64_t{lines.back().y} + lines.back().height;
+    result.content_width = sat32(std::max<std::int64_t>(
+        std::int64_t{memory.segment_widths.widest()} + params.gutter + 2 * std::int64_t{params.padding},
+        params.view_w));
+    result.content_height = sat32(std::max<std::int64_t>(bottom + params.padding, params.view_h));
     return result;
 }
 

@@ -10,8 +10,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/layout/layout_measure.h"
@@ -36,6 +38,21 @@ struct WidthMemo {
     std::array<std::vector<std::int32_t>, 24> bmp;  // 65536 entries once used; -1 unknown
     std::array<std::int32_t, 24> space{};
     std::array<std::int32_t, 6> line_height{};
+};
+
+// How many segments have each width, so that the widest is known without a
+// pass over the table after every edit.
+class WidthCounts {
+public:
+    void clear();
+    void add(std::int32_t width);
+    void remove(std::int32_t width);
+    [[nodiscard]] std::int32_t widest();
+
+private:
+    std::unordered_map<std::int32_t, std::size_t> counts_;
+    std::int32_t widest_ = 0;
+    bool stale_ = false;
 };
 
 // The layout's memory between calls. One per edited text.
@@ -67,6 +84,10 @@ struct LayoutMemory {
     const VisualLine* lines_data = nullptr;
     std::size_t lines_size = 0;
     WidthMemo widths;
+    WidthCounts segment_widths;  // of the table this memory describes
+    // Fills a segment's x offsets and runs outside a layout call, when a caret
+    // rule needs a segment far from the view (set by the window's layout).
+    std::shared_ptr<LayoutMeasure> on_demand;
 };
 
 // Records an edit of the text so that the next rebuild relays only what it
@@ -87,15 +108,12 @@ struct LayoutRebuild {
 
 // Rebuilds `lines` for `text`: incrementally when only recorded changes lie
 // between this text and the last one laid out with the same parameters.
-// `requested` (the editor's relayout flag) without any recorded change lays
-// out everything; without it, a new view height alone changes nothing.
-LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& params, bool requested,
+// Without a recorded change nothing is laid out again: a new view height
+// changes no segment; a new view width lays out the image lines again and,
+// with wrap on, the lines that were broken or no longer fit.
+LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& params,
                             const std::optional<ImageSizePreview>& preview, LayoutMeasure& measure,
                             LayoutMemory& memory, std::vector<VisualLine>& lines);
-
-// Content size of the current lines for these parameters.
-[[nodiscard]] LayoutRebuild content_size(const std::vector<VisualLine>& lines,
-                                         const TextLayoutParams& params);
 
 // Fills x and runs for the segments near [view_top, view_top + view_h) and near
 // the segment of `cursor`, and empties them elsewhere.

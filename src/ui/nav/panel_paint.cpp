@@ -196,9 +196,6 @@ void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m) {
     const std::int32_t hb = c.top + m.header_h;
     const std::int32_t st = c.bottom - m.status_h;
     check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.storage.root);
-    if (!state.nav_panel.watch_timer_on && state.view.hwnd != nullptr) {
-        state.nav_panel.watch_timer_on = SetTimer(state.view.hwnd, kNavWatchTimer, kNavWatchMs, nullptr) != 0;
-    }
 
     fill(dc, RECT{0, hb, m.panel_w, st}, kPanel);
     fill(dc, RECT{m.panel_w - 1, hb, m.panel_w, st}, kLine);
@@ -218,6 +215,12 @@ void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m) {
     if (diary_visible) paint_diary_section(state, dc, m, b, sh, diary_rows, dh);
     if (state.nav_panel.dragged_topic && state.input.mouse_inside)
         paint_drag_feedback(state, dc, m, hb, topics);
+}
+
+void start_folder_watch(app::AppState& state) {
+    if (!state.nav_panel.watch_timer_on && state.view.hwnd != nullptr) {
+        state.nav_panel.watch_timer_on = SetTimer(state.view.hwnd, kNavWatchTimer, kNavWatchMs, nullptr) != 0;
+    }
 }
 
 void on_watch_tick(app::AppState& state) {

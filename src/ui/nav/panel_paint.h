@@ -12,6 +12,9 @@ namespace ui::nav {
 
 void paint_nav_panel(app::AppState& state, HDC dc, const ui::LayoutMetrics& m);
 
+// Starts timer 3 once the panel has been painted; the window calls it after
+// each paint.
+void start_folder_watch(app::AppState& state);
 // Timer 3: repaints when another program changed the tree's folders, so the
 // change shows within a second even while nothing else repaints.
 void on_watch_tick(app::AppState& state);
