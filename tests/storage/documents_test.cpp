@@ -34,12 +34,13 @@ struct Kind {
     const char* label;
     DocId id;
     const char* file;
+    const char* section;  // the folder that takes its new images
 };
 
 const Kind kKinds[] = {
-    {"diary", DocId::diary({2024, 5, 1}), "diary/2024/05/2024-05-01.txt"},
-    {"topic", DocId::topic({"工作", "计划"}), "topics/工作/计划.txt"},
-    {"memo", DocId::memo("想法"), "memos/想法.txt"},
+    {"diary", DocId::diary({2024, 5, 1}), "diary/2024/05/2024-05-01.txt", "diary"},
+    {"topic", DocId::topic({"工作", "计划"}), "topics/工作/计划.txt", "topics"},
+    {"memo", DocId::memo("想法"), "memos/想法.txt", "memos"},
 };
 
 class Documents : public ::testing::Test {
@@ -72,8 +73,10 @@ protected:
     storage::Storage store, diary, topics, memos;
 };
 
-TEST_F(Documents, PathOfEveryKind) {
+TEST_F(Documents, PathAndSectionOfEveryKind) {
     for (const Kind& kind : kKinds) {
+        const storage::OpenDoc open{path(kind.file), kind.id, std::nullopt};
+        EXPECT_EQ(storage::section_dir(dir.path(), open.section()), path(kind.section)) << kind.label;
         if (kind.id.as_topic() != nullptr) {
             EXPECT_FALSE(storage::doc_path(stores(), kind.id).has_value()) << "a topic without its file";
         } else {
