@@ -16,8 +16,8 @@
 #include "app/current_doc.h"
 #include "app/start.h"
 #include "editor/editor_state.h"
-#include "storage/os_files.h"
 #include "storage/tidy/tidy.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
@@ -42,11 +42,11 @@ void pump() {
 
 // Every folder below `folder` listed once, as the clean-up's walk lists them.
 void walk(const fs::path& folder, std::size_t& folders) {
-    std::vector<storage::os::DirEntry> listed;
-    if (!storage::os::list_folder(folder, listed)) return;
+    auto listed = sys::list_folder(folder);
+    if (!listed) return;
     ++folders;
-    for (const auto& e : listed) {
-        if (e.is_folder && !e.is_reparse_point && e.name != L"assets") walk(folder / e.name, folders);
+    for (const auto& e : *listed) {
+        if (e.folder && !e.link && e.name.native() != L"assets") walk(e.path, folders);
     }
 }
 

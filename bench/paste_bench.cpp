@@ -28,9 +28,9 @@
 #include "editor/undo.h"
 #include "platform/clipboard/image.h"
 #include "platform/clipboard/png_file.h"
-#include "platform/com_ptr.h"
 #include "platform/window.h"
 #include "storage/storage.h"
+#include "sys/com_ptr.h"
 #include "ui/main_window.h"
 #include "ui/paste_image.h"
 
@@ -109,7 +109,7 @@ bool put_dib(HWND owner, const std::vector<std::uint8_t>& block) {
 // The bare work: WIC's PNG encoder fed the bitmap's own BGRA rows in one
 // call, with the program's filter choice (Sub) or the encoder's own.
 bool floor_encode(const std::vector<std::uint8_t>& block, const fs::path& path, bool sub_filter) {
-    using platform::ComPtr;
+    using sys::ComPtr;
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, factory.put_void())))

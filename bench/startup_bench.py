@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Start-up of velloran.exe to its first painted frame, on a storage folder of
 5,000 diary days and 2,000 topics in five levels, beside Wine's own notepad.exe
-started the same way, and Wine's bare process start-up (cmd /c exit).
-Target: first frame under 300 ms under Wine.
+(started by its full path, as a peer is; its bare name would go through
+start.exe) and Wine's bare process start-up (cmd /c exit).
+Targets under Wine: first frame under 300 ms; the first complete frame at
+most the bare start-up of a window (notepad's complete frame) plus 1.2 times
+one bare listing of the same tree (every folder listed once, timed inside a
+Windows process by startup_steps_bench.exe), all measured in this run.
 
 Each run starts the program through the build's wine-run.sh while one
 wineserver and one Xvfb are kept alive (wine-session.sh), and watches the X
@@ -35,6 +39,8 @@ import tempfile
 import time
 
 SETTLE_S = 1.0
+NOTEPAD = "C:\\windows\\system32\\notepad.exe"
+LISTING_STEP = "for comparison: one bare listing of every folder"
 TIMEOUT_S = 30.0
 
 
@@ -396,7 +402,7 @@ def main():
 
         programs = [
             ("velloran.exe", [wine_run, exe], re.compile(r"^Velloran")),
-            ("notepad.exe", [wine_run, "notepad"], re.compile(r"Notepad$")),
+            ("notepad.exe", [wine_run, NOTEPAD], re.compile(r"Notepad$")),
         ]
         results = {}
         for label, argv, title in programs:
@@ -428,6 +434,16 @@ def main():
         print(f"less the bare process start-up: velloran {1000 * (v - b):.1f} ms, notepad {1000 * (n - b):.1f} ms "
               f"({(v - b) / (n - b):.2f})")
         print(f"target: first frame under 300 ms: {'met' if v < 0.3 else 'missed'} ({1000 * v:.1f} ms)")
+        listing = None
+        if steps:
+            listing = next((statistics.median(values) / 1000 for name, values in steps[0].items()
+                            if name.strip() == LISTING_STEP), None)
+        if listing is not None:
+            bound = n + 1.2 * listing
+            print(f"target: complete frame <= window start-up + 1.2 x one bare listing: "
+                  f"{'met' if v <= bound else 'missed'} (velloran {1000 * v:.1f} ms, window start-up "
+                  f"{1000 * n:.1f} ms, one bare listing {1000 * listing:.1f} ms, bound {1000 * bound:.1f} ms; "
+                  f"velloran spends {(v - n) / listing:.2f} listings beyond the window)")
         if steps:
             print()
             print("where the time goes (startup_steps_bench.exe, medians):")

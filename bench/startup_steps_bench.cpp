@@ -13,10 +13,10 @@
 
 #include "app/app_state.h"
 #include "app/start.h"
-#include "storage/meta/meta.h"
-#include "storage/os_files.h"
 #include "storage/settings.h"
 #include "storage/tidy/tidy.h"
+#include "sys/faults.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using BenchClock = std::chrono::steady_clock;
@@ -33,12 +33,12 @@ void step(const char* what) {
 
 // Every folder below `folder` listed once, as a walk of the tree costs.
 void walk(const fs::path& folder, std::size_t& folders, std::size_t& entries) {
-    std::vector<storage::os::DirEntry> listed;
-    if (!storage::os::list_folder(folder, listed)) return;
+    auto listed = sys::list_folder(folder);
+    if (!listed) return;
     ++folders;
-    entries += listed.size();
-    for (const auto& e : listed) {
-        if (e.is_folder && !e.is_reparse_point) walk(folder / e.name, folders, entries);
+    entries += listed->size();
+    for (const auto& e : *listed) {
+        if (e.folder && !e.link) walk(e.path, folders, entries);
     }
 }
 
@@ -60,37 +60,34 @@ int main() {
     }
     step("  open_storage");
     const fs::path root = opened->root;
-    std::vector<storage::meta::LegacyMeta> found;
-    for (const wchar_t* section : {L"diary", L"topics", L"memos"}) {
-        storage::meta::collect_legacy_meta(root / section, found);
-    }
-    step("  tidy: legacy metadata walk (every section)");
-    (void)storage::meta::rename_legacy_closed(*opened, root / L"topics");
-    step("  tidy: legacy closed folders walk (topics)");
-    const fs::path diary = root / L"diary";
-    std::uint64_t moved = storage::tidy_diary_folder(*opened, diary, diary);
-    for (const fs::path& year : storage::year_dirs(diary))
-        moved += storage::tidy_diary_folder(*opened, year, diary);
-    step("  tidy: diary days outside their month");
-    moved += storage::tidy_closed_topics(*opened, root / L"topics" / L"Closed");
-    step("  tidy: closed topics not filed by quarter");
     std::size_t folders = 0;
     std::size_t entries = 0;
     walk(root, folders, entries);
     step("  for comparison: one bare listing of every folder");
+    sys::faults::disarm();
     const storage::TidyCounts counts = storage::tidy_storage(*opened);
+    const std::uint64_t tidy_listings = sys::faults::calls(sys::faults::Op::list);
     step("  tidy_storage, as the program runs it");
 
+    sys::faults::disarm();
     app::AppState* state = app::build_app_state(window);
+    const std::uint64_t build_listings = sys::faults::calls(sys::faults::Op::list);
     step("build_app_state (settings, index, storage, tidy, fonts)");
+    sys::faults::disarm();
     app::open_start_documents(*state, std::nullopt);
+    const std::uint64_t start_listings = sys::faults::calls(sys::faults::Op::list);
     step("open_start_documents (tree state, start document)");
+    sys::faults::disarm();
     app::show_main_window(*state);
+    const std::uint64_t show_listings = sys::faults::calls(sys::faults::Op::list);
     step("show_main_window (with the first paint)");
 
-    std::printf("folders %zu, entries %zu; moved by the parts %llu, tidied by the pass: %s\n", folders,
-                entries, static_cast<unsigned long long>(moved),
-                storage::tidied_anything(counts) ? "yes" : "nothing");
+    std::printf(
+        "folders %zu, entries %zu; folders listed by the tidy pass %llu; in build_app_state %llu, "
+        "open_start_documents %llu, show_main_window %llu; tidied: %s\n",
+        folders, entries, static_cast<unsigned long long>(tidy_listings),
+        static_cast<unsigned long long>(build_listings), static_cast<unsigned long long>(start_listings),
+        static_cast<unsigned long long>(show_listings), storage::tidied_anything(counts) ? "yes" : "nothing");
     std::fflush(nullptr);
     std::_Exit(0);
 }

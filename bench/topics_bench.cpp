@@ -6,69 +6,26 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/datetime.h"
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
 #include "storage/diary.h"
 #include "storage/meta/meta.h"
 #include "storage/storage.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
+#include "support/big_storage.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void touch(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << "note";
-}
-
-struct Node {
-    fs::path container;
-    std::string name;
-    int level;
-};
-
-// Breadth first: 10 top-level topics, four children each, until 2,000
-// topics stand in five levels; every tenth topic is closed in Q1 2024.
-std::vector<fs::path> build_topics(const fs::path& root, std::size_t total) {
-    std::vector<fs::path> files;
-    std::vector<Node> queue;
-    for (int i = 0; i < 10; ++i) queue.push_back({root / L"topics", "主题 " + std::to_string(i), 1});
-    for (std::size_t at = 0; at < queue.size() && files.size() < total; ++at) {
-        const Node node = queue[at];
-        fs::create_directories(node.container / L"Closed");
-        const bool closed = files.size() % 10 == 9;
-        const fs::path folder = closed ? node.container / L"Closed" / L"2024" / L"Q1" : node.container;
-        const fs::path file = folder / base::utf8::to_path(node.name + ".txt");
-        touch(file);
-        files.push_back(file);
-        if (node.level < 5) {
-            for (int k = 0; k < 4; ++k) {
-                queue.push_back({folder / base::utf8::to_path(node.name), node.name + "." + std::to_string(k),
-                                 node.level + 1});
-            }
-        }
-    }
-    return files;
-}
-
-void build_diary(const fs::path& root, int days) {
-    base::datetime::Date date{2010, 1, 1};
-    for (int i = 0; i < days; ++i) {
-        touch(storage::diary_day_path(root, date));
-        date = base::datetime::add_days(date, 1);
-    }
-}
-
 void all_folders(const fs::path& folder, std::vector<fs::path>& out) {
     out.push_back(folder);
-    for (const auto& e : storage::disk::list(folder)) {
+    for (const auto& e : sys::list(folder)) {
         if (e.folder && !e.link) all_folders(e.path, out);
     }
 }
@@ -99,18 +56,8 @@ int main() {
         return 1;
     }
     const storage::Storage storage = opened.value();
-    const std::vector<fs::path> files = build_topics(root, 2000);
-    // Every topic has a metadata entry, as after a while of use.
-    (void)storage::meta::meta_update(storage, [&](storage::meta::MetaEntries& entries) {
-        auto time = base::datetime::now_local();
-        for (const fs::path& file : files) {
-            storage::meta::MetaEntry e;
-            e.modified = time;
-            e.scroll_line = 1;
-            entries[storage::meta::meta_key(root, file)] = e;
-        }
-        return true;
-    });
+    const std::vector<fs::path> files = bench::build_topics(root, 2000);
+    bench::give_metadata(storage, files);
     std::printf("topics: %zu\n", files.size());
 
     std::size_t listed = 0;
@@ -124,7 +71,7 @@ int main() {
     std::vector<fs::path> folders;
     all_folders(root / L"topics", folders);
     measure("bare listing of every folder of the topics tree", 15, [&] {
-        for (const fs::path& f : folders) (void)storage::disk::list(f);
+        for (const fs::path& f : folders) (void)sys::list(f);
     });
     std::printf("folders: %zu\n", folders.size());
     measure("top level: list_topic_children + topic_has_children", 15, [&] {
@@ -132,7 +79,7 @@ int main() {
         for (const auto& e : children.open) (void)storage::topic_has_children(root, e.path);
     });
 
-    build_diary(root, 5000);
+    bench::build_diary(root, 5000);
     const auto counts = storage::tidy_storage(storage);  // first pass writes nothing on a tidy folder
     std::printf("first tidy pass moved %llu diary and %llu closed files\n",
                 static_cast<unsigned long long>(counts.diary_moved),

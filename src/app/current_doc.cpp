@@ -15,6 +15,8 @@
 #include "storage/text_file.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/env.h"
+#include "sys/fs.h"
 #include "ui/repaint.h"
 
 namespace app {
@@ -41,8 +43,7 @@ std::optional<storage::DocId> find_help_memo(const NotesContext& notes) {
     const std::string_view other = i18n::is_english() ? i18n::text_zh(i18n::TextId::HelpMemoName)
                                                       : i18n::text_en(i18n::TextId::HelpMemoName);
     for (const std::string_view name : {mine, other}) {
-        std::error_code ec;
-        if (fs::is_regular_file(storage::memo_path(notes.memos_store.root, name), ec)) {
+        if (sys::is_file_following_links(storage::memo_path(notes.memos_store.root, name))) {
             return storage::DocId::memo(std::string(name));
         }
     }
@@ -187,9 +188,21 @@ void switch_storage_dir(AppState& state, const fs::path& folder) {
     reload_storage(state);
 }
 
-void tidy_and_report(const storage::Storage& opened) {
-    const storage::TidyCounts counts = storage::tidy_storage(opened);
-    if (storage::tidied_anything(counts)) std::fprintf(stderr, "%s\n", storage::tidy_summary(counts).c_str());
+namespace {
+
+// Exactly one line ending in LF, whatever the C library's text mode does.
+void report_tidy_summary(const std::string& summary) {
+    std::fflush(stderr);
+    (void)sys::write_standard_error(summary + "\n");
+}
+
+}  // namespace
+
+storage::StorageListing tidy_and_report(const storage::Storage& opened) {
+    storage::StorageListing listing;
+    const storage::TidyCounts counts = storage::tidy_storage(opened, listing);
+    if (storage::tidied_anything(counts)) report_tidy_summary(storage::tidy_summary(counts));
+    return listing;
 }
 
 void report_open_failure(ErrorSlots& errors, const base::Error& error) {
@@ -203,10 +216,11 @@ void reload_storage(AppState& state) {
                                               "新存储目录初始化失败：{}", opened.error());
         return;
     }
-    tidy_and_report(*opened);
+    storage::StorageListing listing = tidy_and_report(*opened);
     use_storage(state.notes, *opened);
     state.notes.open_doc.reset();
     update_window_title(state);
+    state.notes.tidied_diary_days = std::move(listing.diary_days);
     load_nav(state.notes);
     state.errors.status_error.reset();
     open_start_document(state);

@@ -11,6 +11,7 @@
 #include "app/scroll_line.h"
 #include "editor/editor_state.h"
 #include "storage/doc_id.h"
+#include "storage/tidy/tidy.h"
 
 namespace app {
 
@@ -32,7 +33,8 @@ void recycle_unreferenced_images(NotesContext& notes, editor::EditorState& edito
 void switch_storage_dir(AppState& state, const std::filesystem::path& folder);
 // The tidy pass of a storage folder being loaded, its summary line on
 // standard error when it changed anything.
-void tidy_and_report(const storage::Storage& opened);
+// Gives what the pass listed, for the tree state.
+[[nodiscard]] storage::StorageListing tidy_and_report(const storage::Storage& opened);
 // "Failed to open the document: {}" as the pending error.
 void report_open_failure(ErrorSlots& errors, const base::Error& error);
 void reload_storage(AppState& state);

@@ -5,9 +5,11 @@
 // without one.
 
 #include <optional>
+#include <vector>
 
 #include "base/datetime.h"
 #include "history/snapshot_index.h"
+#include "storage/diary.h"
 #include "storage/documents.h"
 #include "storage/nav/nav_state.h"
 #include "storage/settings.h"
@@ -28,6 +30,8 @@ struct NotesContext {
     std::optional<base::datetime::DateTime> last_saved;
     bool changed_outside = false;
     storage::NavState nav;
+    // The diary days the tidy pass listed, until the tree state takes them.
+    std::optional<std::vector<storage::DiaryDay>> tidied_diary_days;
 };
 
 // Puts all four handles on `opened`.

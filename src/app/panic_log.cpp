@@ -7,6 +7,7 @@
 
 #include "base/panic.h"
 #include "base/utf8.h"
+#include "sys/fs.h"
 
 namespace app {
 
@@ -84,12 +85,8 @@ std::string panic_log_text(const base::datetime::DateTime& now, std::string_view
 void write_panic_log(std::string_view file, std::uint32_t line, std::uint32_t column,
                      std::optional<std::string_view> message) {
     const std::string text = panic_log_text(base::datetime::now_local(), file, line, column, message);
-    HANDLE handle = CreateFileW(panic_log_path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    (void)WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(handle);
+    // Written directly: a panic has no time for a temporary file.
+    (void)sys::write_whole_file(panic_log_path(), text, false);
 }
 
 void install_panic_hooks() {

@@ -15,9 +15,9 @@
 #include "platform/dpi.h"
 #include "platform/window.h"
 #include "storage/app_folders.h"
-#include "storage/os_files.h"
 #include "storage/settings.h"
-#include "storage/sys/files.h"
+#include "sys/env.h"
+#include "sys/fs.h"
 #include "ui/main_window.h"
 #include "ui/repaint.h"
 
@@ -33,7 +33,7 @@ struct StorageStatus {
 StorageStatus storage_status(const storage::LoadedSettings& loaded) {
     const std::filesystem::path& dir = loaded.settings.storage_dir;
     const std::string shown = base::utf8::from_path(dir);
-    if (loaded.file_read && storage::os::kind_of(dir) != storage::os::Kind::folder) {
+    if (loaded.file_read && !sys::is_folder_following_links(dir)) {
         return {storage::Storage{dir, std::make_shared<storage::meta::MetaStore>()},
                 storage_missing_text(shown)};
     }
@@ -48,7 +48,7 @@ StorageStatus storage_status(const storage::LoadedSettings& loaded) {
 }  // namespace
 
 std::optional<std::string> open_variable() {
-    const auto value = storage::sys::environment_variable(L"VELLORAN_OPEN");
+    const auto value = sys::environment_variable(L"VELLORAN_OPEN");
     if (!value) return std::nullopt;
     return base::utf8::narrow_strict(*value);
 }
@@ -89,9 +89,10 @@ AppState* build_app_state(HWND window) {
     i18n::set_ui_language(loaded.settings.language);
     history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
     StorageStatus status = storage_status(loaded);
-    tidy_and_report(status.storage);
+    storage::StorageListing listing = tidy_and_report(status.storage);
 
     AppState* state = new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
+    state->notes.tidied_diary_days = std::move(listing.diary_days);
     state->errors.status_error = status.problem;
     state->errors.storage_problem = std::move(status.problem);
     return state;

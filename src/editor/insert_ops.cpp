@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "editor/undo.h"
 #include "i18n/texts.h"
+#include "sys/fs.h"
 
 namespace editor {
 
@@ -139,8 +140,7 @@ base::Result<std::string> chosen_image_extension(const std::filesystem::path& ch
 }
 
 base::Status copy_image_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::error_code ec;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, ec);
+    const std::error_code ec = sys::copy_file_no_replace(from, to);
     if (!ec) return {};
     return base::make_error(
         i18n::i18n_format(i18n::pick("Failed to copy the image: {} → {}", "复制图片失败：{} → {}"),

@@ -10,11 +10,16 @@
 #include <utility>
 
 #include "base/error.h"
-#include "history/log_file.h"
+#include "sys/log_file.h"
 
 namespace history::file {
 
 inline constexpr std::size_t kBufferSize = 8192;
+
+using sys::LogFile;
+
+// The system's own text as the error; callers wrap it in their message.
+inline base::Error os_error(const std::error_code& ec) { return base::make_error(base::error_code_text(ec)); }
 
 class BufferedReader {
 public:
@@ -63,7 +68,7 @@ public:
             return true;
         }
         const std::uint64_t target = position_ + length;
-        if (!file_.seek(target)) return false;
+        if (file_.seek(target)) return false;
         begin_ = end_ = 0;
         position_ = target;
         return true;
@@ -72,7 +77,7 @@ public:
 private:
     base::Result<bool> fill() {
         auto got = file_.read(buffer_, kBufferSize);
-        if (!got) return std::move(got).error();
+        if (!got) return os_error(got.error());
         begin_ = 0;
         end_ = *got;
         return *got != 0;
@@ -98,7 +103,7 @@ public:
     [[nodiscard]] base::Status write(std::string_view bytes) {
         if (buffer_.size() + bytes.size() > kBufferSize) {
             if (auto st = flush(); !st) return st;
-            if (bytes.size() >= kBufferSize) return file_.write_all(bytes);
+            if (bytes.size() >= kBufferSize) return write_through(bytes);
         }
         buffer_.append(bytes);
         return {};
@@ -106,12 +111,18 @@ public:
 
     [[nodiscard]] base::Status flush() {
         if (buffer_.empty()) return {};
-        auto st = file_.write_all(buffer_);
+        const std::error_code ec = file_.write_all(buffer_);
         buffer_.clear();
-        return st;
+        if (ec) return os_error(ec);
+        return {};
     }
 
 private:
+    base::Status write_through(std::string_view bytes) {
+        if (const std::error_code ec = file_.write_all(bytes)) return os_error(ec);
+        return {};
+    }
+
     LogFile& file_;
     std::string buffer_;
 };

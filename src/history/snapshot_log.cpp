@@ -7,10 +7,11 @@
 
 #include "base/utf8.h"
 #include "history/buffered_io.h"
-#include "history/log_file.h"
 #include "history/log_format.h"
 #include "history/report.h"
 #include "i18n/texts.h"
+#include "sys/fs.h"
+#include "sys/log_file.h"
 
 namespace history {
 
@@ -20,13 +21,16 @@ namespace fs = std::filesystem;
 using file::BufferedReader;
 using file::BufferedWriter;
 using file::kBufferSize;
-using file::LogFile;
+using sys::LogFile;
 
 constexpr unsigned long kHandleEof = 38;  // ERROR_HANDLE_EOF
 
 // These texts are Chinese only: they go to standard error, never to the user.
 base::Error failed(std::string_view message, const fs::path& path, const base::Error& os) {
     return base::make_error(i18n::i18n_format(message, {base::utf8::quoted_path(path)}), os.text());
+}
+base::Error failed(std::string_view message, const fs::path& path, const std::error_code& os) {
+    return failed(message, path, file::os_error(os));
 }
 
 enum class Scan { Clean, Damaged, ForeignHeader, ReadFailed };
@@ -50,7 +54,7 @@ ScanResult scan_log(const fs::path& log) {
     auto size = file.size();
     if (!size) {
         result.outcome = Scan::ReadFailed;
-        result.error = std::move(size).error();
+        result.error = file::os_error(size.error());
         return result;
     }
     BufferedReader reader(file, *size);
@@ -104,10 +108,9 @@ std::optional<fs::path> move_foreign_log_aside(const fs::path& log, base::Error&
     for (int n = 1; n < 1000; ++n) {
         fs::path aside = log.parent_path() / (n == 1 ? std::string("snapshots.unreadable.log")
                                                      : "snapshots.unreadable-" + std::to_string(n) + ".log");
-        std::error_code ec;
-        if (fs::exists(aside, ec) || ec) continue;
-        if (auto st = file::move_file(log, aside); !st) {
-            error = st.error();
+        if (sys::exists(aside)) continue;
+        if (const auto ec = sys::rename_no_replace(log, aside)) {
+            error = file::os_error(ec);
             return std::nullopt;
         }
         return aside;
@@ -118,7 +121,7 @@ std::optional<fs::path> move_foreign_log_aside(const fs::path& log, base::Error&
 
 base::Status copy_body(LogFile& from, BufferedWriter& to, const fs::path& log, const SnapshotEntry& entry,
                        std::uint64_t log_size) {
-    if (auto st = from.seek(entry.offset); !st) return failed("定位快照正文失败：{}", log, st.error());
+    if (const auto st = from.seek(entry.offset)) return failed("定位快照正文失败：{}", log, st);
     if (entry.offset > log_size || entry.body_len > log_size - entry.offset) {
         return failed("读取快照正文失败：{}", log, base::make_error(base::os_error_text(kHandleEof)));
     }
@@ -144,9 +147,7 @@ SnapshotIndex load_snapshot_index(const fs::path& history_dir) {
     SnapshotIndex index;
     index.dir = history_dir;
     const fs::path log = snapshot_log_path(history_dir);
-    std::error_code ec;
-    const fs::file_status status = fs::status(log, ec);
-    if (ec || !fs::is_regular_file(status)) return index;
+    if (!sys::is_file_following_links(log)) return index;
 
     ScanResult scan = scan_log(log);
     switch (scan.outcome) {
@@ -190,9 +191,7 @@ base::Status append_snapshot(SnapshotIndex& index, std::string_view key, std::st
     if (!index.writable)
         return base::make_error(i18n::i18n_format("快照库文件头无效：{}", {base::utf8::quoted_path(log)}));
 
-    std::error_code ec;
-    fs::create_directories(index.dir, ec);
-    if (ec) {
+    if (const std::error_code ec = sys::create_folders(index.dir)) {
         return base::make_error(
             i18n::i18n_format("创建快照目录失败：{}", {base::utf8::quoted_path(index.dir)}), ec);
     }
@@ -209,18 +208,18 @@ base::Status append_snapshot(SnapshotIndex& index, std::string_view key, std::st
         };
         std::uint64_t length = before;
         if (length == 0) {
-            if (auto st = file.write_all(kMagicLine); !st) {
+            if (const auto st = file.write_all(kMagicLine)) {
                 undo();
-                return failed("写入快照库文件头失败：{}", log, st.error());
+                return failed("写入快照库文件头失败：{}", log, st);
             }
             length = kMagicLine.size();
         }
         const std::string header =
             format_header_line(RecordHeader{key.size(), now, hash, static_cast<std::uint64_t>(text.size())});
         for (std::string_view part : {std::string_view(header), key, text}) {
-            if (auto st = file.write_all(part); !st) {
+            if (const auto st = file.write_all(part)) {
                 undo();
-                return failed("写入快照失败：{}", log, st.error());
+                return failed("写入快照失败：{}", log, st);
             }
         }
         index.entries.push_back(
@@ -270,9 +269,9 @@ base::Result<std::vector<SnapshotEntry>> rewrite_snapshot_log(const fs::path& lo
         if (auto st = writer.flush(); !st) return std::move(st).error();
         // On the disk before it replaces the log, or a power cut could leave
         // a log of zeros where the history was.
-        if (auto st = created->flush_to_disk(); !st) return std::move(st).error();
+        if (const auto ec = created->flush_to_disk()) return file::os_error(ec);
     }
-    if (auto st = file::replace_file(temp, log); !st) return failed("替换快照库失败：{}", log, st.error());
+    if (const auto ec = sys::replace_file(temp, log)) return failed("替换快照库失败：{}", log, ec);
     return out;
 }
 
@@ -281,7 +280,7 @@ base::Result<std::string> read_snapshot_body(const fs::path& log, std::uint64_t 
     auto opened = LogFile::open_for_reading(log);
     if (!opened) return failed("打开快照库失败：{}", log, opened.error());
     LogFile& file = *opened;
-    if (auto st = file.seek(offset); !st) return failed("定位快照正文失败：{}", log, st.error());
+    if (const auto st = file.seek(offset)) return failed("定位快照正文失败：{}", log, st);
     // No buffer larger than what the file can give.
     auto size = file.size();
     if (!size) return failed("读取快照正文失败：{}", log, size.error());

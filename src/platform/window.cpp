@@ -8,16 +8,14 @@
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "platform/dpi.h"
+#include "sys/env.h"
 
 namespace platform {
 
 std::optional<std::uint32_t> dpi_override() {
-    DWORD needed = GetEnvironmentVariableW(L"VELLORAN_DPI", nullptr, 0);
-    if (needed <= 1) return std::nullopt;  // missing or empty
-    std::wstring buffer(needed, L'\0');
-    DWORD n = GetEnvironmentVariableW(L"VELLORAN_DPI", buffer.data(), needed);
-    if (n == 0 || n >= needed) return std::nullopt;
-    auto text = base::utf8::narrow_strict(std::wstring_view(buffer.data(), n));
+    const auto value = sys::environment_variable(L"VELLORAN_DPI");
+    if (!value || value->empty()) return std::nullopt;
+    auto text = base::utf8::narrow_strict(*value);
     if (!text) return std::nullopt;
     return parse_dpi_override(*text);
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "storage/sys/files.h"
+#include "sys/env.h"
 
 namespace storage {
 

@@ -2,7 +2,7 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/sys/files.h"
+#include "sys/fs.h"
 
 namespace storage {
 
@@ -16,7 +16,7 @@ fs::path atomic_temp_path(const fs::path& target) {
 
 const AtomicWriteCalls& system_write_calls() {
     static const AtomicWriteCalls calls{&sys::create_folders, &sys::write_whole_file, &sys::replace_file,
-                                        &sys::delete_file, &sys::is_disk_full};
+                                        &sys::remove_file, &sys::is_disk_full};
     return calls;
 }
 

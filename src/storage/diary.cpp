@@ -4,9 +4,8 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/file_walk.h"
-#include "storage/os_files.h"
 #include "storage/text_file.h"
+#include "sys/walk.h"
 
 namespace fs = std::filesystem;
 using base::datetime::Date;
@@ -38,27 +37,45 @@ bool is_diary_file_name(std::string_view name) {
 }
 
 void scan_diary_files(const fs::path& folder, std::vector<DiaryDay>& out) {
-    walk_files(folder, [&](const fs::path& holder, const os::DirEntry& entry) {
-        if (entry.name.size() != 14) return;
-        const auto name = base::utf8::narrow_strict(entry.name);
-        if (!name || !is_diary_file_name(*name)) return;
+    sys::walk(folder, sys::Links::follow, [&](const sys::WalkStep& step) {
+        const sys::DirEntry& entry = step.entry;
+        if (entry.folder) return entry.name.native() != L"assets";
+        if (entry.name.native().size() != 14) return false;
+        const auto name = base::utf8::narrow_strict(entry.name.native());
+        if (!name || !is_diary_file_name(*name)) return false;
         if (const auto date = parse_diary_date(std::string_view(*name).substr(0, 10))) {
-            out.push_back(DiaryDay{holder / entry.name, *date});
+            out.push_back(DiaryDay{entry.path, *date});
         }
+        return false;
     });
 }
+
+namespace {
+
+void sort_newest_first(std::vector<DiaryDay>& days) {
+    std::stable_sort(days.begin(), days.end(),
+                     [](const DiaryDay& a, const DiaryDay& b) { return a.date > b.date; });
+}
+
+}  // namespace
 
 std::vector<DiaryDay> list_diary_days(const fs::path& root) {
     std::vector<DiaryDay> days;
     scan_diary_files(root / "diary", days);
-    std::stable_sort(days.begin(), days.end(),
-                     [](const DiaryDay& a, const DiaryDay& b) { return a.date > b.date; });
+    sort_newest_first(days);
     return days;
 }
 
 std::vector<DiaryYear> diary_tree(const fs::path& root) {
+    std::vector<DiaryDay> days;
+    scan_diary_files(root / "diary", days);
+    return diary_tree_of(std::move(days));
+}
+
+std::vector<DiaryYear> diary_tree_of(std::vector<DiaryDay> days) {
+    sort_newest_first(days);
     std::vector<DiaryYear> years;
-    for (DiaryDay& day : list_diary_days(root)) {
+    for (DiaryDay& day : days) {
         if (years.empty() || years.back().year != day.date.year)
             years.push_back(DiaryYear{day.date.year, {}});
         auto& months = years.back().months;

@@ -42,6 +42,8 @@ struct DiaryYear {
 void scan_diary_files(const std::filesystem::path& folder, std::vector<DiaryDay>& out);
 [[nodiscard]] std::vector<DiaryDay> list_diary_days(const std::filesystem::path& root);
 [[nodiscard]] std::vector<DiaryYear> diary_tree(const std::filesystem::path& root);
+// The tree of days already listed (by scan_diary_files or the tidy pass).
+[[nodiscard]] std::vector<DiaryYear> diary_tree_of(std::vector<DiaryDay> days);
 
 // A day without a file reads as the empty text.
 [[nodiscard]] base::Result<std::string> read_diary(const std::filesystem::path& root,

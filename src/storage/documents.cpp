@@ -8,10 +8,9 @@
 #include "storage/diary.h"
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
-#include "storage/os_files.h"
-#include "storage/sys/files.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using base::datetime::now_local;
@@ -22,7 +21,11 @@ namespace storage {
 
 namespace {
 
-bool is_file(const fs::path& path) { return os::kind_of(path) == os::Kind::file; }
+// Anything there that is not a folder, a link to a file too.
+bool is_file(const fs::path& path) {
+    const auto a = sys::attributes(path);
+    return a && !a->folder;
+}
 
 base::Status save_diary(const Storage& diary, base::datetime::Date date, std::string_view text) {
     const fs::path file = diary_day_path(diary.root, date);
@@ -36,8 +39,8 @@ base::Status save_diary(const Storage& diary, base::datetime::Date date, std::st
         return {};
     }
     // An empty day is a day without a file.
-    if (!os::entry_exists(file)) return {};
-    if (const std::error_code ec = sys::delete_file(file)) {
+    if (!sys::exists(file)) return {};
+    if (const std::error_code ec = sys::remove_file(file)) {
         return err_delete_diary(file).with_cause(base::error_code_text(ec));
     }
     meta::meta_forget(diary, file);

@@ -7,9 +7,9 @@
 #include "storage/atomic_write.h"
 #include "storage/meta/meta.h"
 #include "storage/names.h"
-#include "storage/os_files.h"
 #include "storage/paths.h"
 #include "storage/text_file.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using base::utf8::quoted_path;
@@ -39,8 +39,9 @@ fs::path memo_path(const fs::path& root, std::string_view name) {
 
 std::vector<MemoEntry> list_memos(const Storage& storage) {
     const fs::path folder = storage.root / "memos";
-    std::vector<os::DirEntry> found;
-    if (!os::list_folder(folder, found)) return {};
+    auto listed = sys::list_folder(folder);
+    if (!listed) return {};
+    const std::vector<sys::DirEntry>& found = *listed;
     std::vector<MemoEntry> memos;
     memos.reserve(found.size());
     {
@@ -49,13 +50,14 @@ std::vector<MemoEntry> list_memos(const Storage& storage) {
         std::lock_guard lock(storage.meta->mutex);
         meta::ensure_loaded(storage.meta->cache, meta::meta_file_path(storage.root));
         const meta::MetaEntries& entries = storage.meta->cache.entries;
-        for (const os::DirEntry& entry : found) {
-            if (!has_txt_extension(entry.name)) continue;
+        for (const sys::DirEntry& entry : found) {
+            const std::wstring& file_name = entry.name.native();
+            if (!has_txt_extension(file_name)) continue;
             auto name =
-                base::utf8::narrow_strict(std::wstring_view(entry.name).substr(0, entry.name.size() - 4));
+                base::utf8::narrow_strict(std::wstring_view(file_name).substr(0, file_name.size() - 4));
             if (!name) continue;
             MemoEntry memo{std::move(*name), std::nullopt, {}};
-            const auto it = entries.find(meta::meta_key(storage.root, folder / entry.name));
+            const auto it = entries.find(meta::meta_key(storage.root, entry.path));
             if (it != entries.end()) memo.scroll_line = it->second.scroll_line;
             if (it != entries.end() && it->second.last_viewed) {
                 memo.time = *it->second.last_viewed;
@@ -88,7 +90,7 @@ base::Result<std::string> read_memo(const fs::path& root, std::string_view name)
 
 base::Status save_memo(const fs::path& root, std::string_view name, std::string_view text) {
     const fs::path path = memo_path(root, name);
-    if (!os::entry_exists(path)) return err_memo_missing(name);
+    if (!sys::exists(path)) return err_memo_missing(name);
     auto written = write_file_atomic(path, text);
     if (!written) {
         return base::wrap_error(
@@ -101,7 +103,7 @@ base::Status save_memo(const fs::path& root, std::string_view name, std::string_
 base::Result<MemoEntry> create_memo(const Storage& storage, std::string_view typed_name) {
     std::string name = sanitize_file_name(typed_name);
     const fs::path path = memo_path(storage.root, name);
-    if (os::entry_exists(path)) return err_memo_exists(name);
+    if (sys::exists(path)) return err_memo_exists(name);
     if (auto written = write_file_atomic(path, ""); !written) {
         return base::wrap_error(
             i18n_format(pick("Failed to create the memo: {}", "创建备忘失败：{}"), {quoted_path(path)}),
@@ -124,9 +126,9 @@ base::Result<MemoEntry> rename_memo(const Storage& storage, std::string_view old
     }
     const fs::path old_path = memo_path(storage.root, old_name);
     const fs::path new_path = memo_path(storage.root, new_name);
-    if (!os::entry_exists(old_path)) return err_memo_missing(old_name);
-    if (os::entry_exists(new_path)) return err_memo_exists(new_name);
-    if (const auto ec = os::rename_no_replace(old_path, new_path)) {
+    if (!sys::exists(old_path)) return err_memo_missing(old_name);
+    if (sys::exists(new_path)) return err_memo_exists(new_name);
+    if (const auto ec = sys::rename_no_replace(old_path, new_path)) {
         return base::make_error(i18n_format(pick("Rename failed: {} → {}", "重命名失败：{} → {}"),
                                             {quoted_path(old_path), quoted_path(new_path)}),
                                 ec);

@@ -2,7 +2,7 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/sys/files.h"
+#include "sys/fs.h"
 
 namespace storage {
 

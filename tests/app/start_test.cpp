@@ -1,13 +1,17 @@
 #include "app/start.h"
 
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include <gtest/gtest.h>
 
+#include "app/nav.h"
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "support/env_guard.h"
 #include "support/fixture.h"
+#include "sys/faults.h"
 
 namespace {
 
@@ -96,3 +100,22 @@ TEST(BuildAppState, TheSettingsChooseTheLanguage) {
 }
 
 }  // namespace
+
+TEST(BuildAppState, TheTreeStateTakesTheDiaryDaysTheTidyPassListed) {
+    Start start;
+    testing_support::write_file(start.dir / "home/diary/2023-04-05.txt", "moved by the tidy pass");
+    testing_support::write_file(start.dir / "home/diary/2024/06/2024-06-01.txt", "x");
+    testing_support::write_file(start.dir / "home/diary/2024/07/2024-07-01.txt", "x");
+    const auto state = start.build();
+    EXPECT_TRUE(testing_support::exists(start.dir / "home/diary/2023/04/2023-04-05.txt"));
+    const std::unordered_set<std::string> folded{"diary::2023", "diary::2024-06"};
+
+    sys::faults::disarm();
+    app::load_nav(state->notes);
+    EXPECT_EQ(sys::faults::calls(sys::faults::Op::list), 0u);
+    EXPECT_EQ(state->notes.nav.collapsed, folded);
+    // Taken once: the next load lists the diary itself.
+    app::load_nav(state->notes);
+    EXPECT_GT(sys::faults::calls(sys::faults::Op::list), 0u);
+    EXPECT_EQ(state->notes.nav.collapsed, folded);
+}

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
 #include "storage/assets/note_images.h"
-#include "storage/assets/recycle_bin.h"
 #include "support/fixture.h"
+#include "sys/fs.h"
+#include "sys/recycle_bin.h"
 #include "trash.h"
 
 namespace fs = std::filesystem;
@@ -71,13 +71,13 @@ protected:
 
 TEST_F(LinkFixture, ALinkIsSeenAsALinkAndNotAsAPlainFolder) {
     const fs::path link = base_ / L"loop" / L"topics" / L"A" / L"B";
-    const auto a = storage::disk::attributes(link);
+    const auto a = sys::attributes(link);
     ASSERT_TRUE(a.has_value());
     EXPECT_TRUE(a->link);
     EXPECT_TRUE(a->folder);
-    EXPECT_FALSE(storage::disk::is_folder(link));
-    EXPECT_TRUE(storage::disk::is_folder_following_links(link));
-    EXPECT_TRUE(storage::disk::is_folder(base_ / L"loop" / L"topics" / L"A"));
+    EXPECT_FALSE(sys::is_folder(link));
+    EXPECT_TRUE(sys::is_folder_following_links(link));
+    EXPECT_TRUE(sys::is_folder(base_ / L"loop" / L"topics" / L"A"));
 }
 
 TEST_F(LinkFixture, SubtreeWalkThroughALinkLoopEnds) {
@@ -91,21 +91,21 @@ TEST_F(LinkFixture, SubtreeWalkThroughALinkLoopEnds) {
 
 TEST_F(LinkFixture, RemovingATreeNeverRemovesWhatALinkPointsAt) {
     const fs::path tree = base_ / L"remove" / L"tree";
-    ASSERT_TRUE(storage::disk::exists(tree / L"outside-link"));
+    ASSERT_TRUE(sys::exists(tree / L"outside-link"));
     // Windows removes the link itself; Wine refuses to, which leaves the
     // tree in place. Either way the far side stays whole.
-    (void)storage::disk::remove_tree(tree);
-    EXPECT_FALSE(storage::disk::exists(tree / L"own"));
-    EXPECT_TRUE(storage::disk::is_file(base_ / L"outside" / L"victim" / L"keep.txt"));
-    EXPECT_TRUE(storage::disk::is_file(base_ / L"outside" / L"victim" / L"sub" / L"deep.txt"));
-    EXPECT_TRUE(storage::disk::is_folder(base_ / L"outside" / L"victim" / L"empty"));
+    (void)sys::remove_tree(tree);
+    EXPECT_FALSE(sys::exists(tree / L"own"));
+    EXPECT_TRUE(sys::is_file(base_ / L"outside" / L"victim" / L"keep.txt"));
+    EXPECT_TRUE(sys::is_file(base_ / L"outside" / L"victim" / L"sub" / L"deep.txt"));
+    EXPECT_TRUE(sys::is_folder(base_ / L"outside" / L"victim" / L"empty"));
 }
 
 TEST_F(LinkFixture, RecyclingALinkNeverTakesWhatItPointsAt) {
     const fs::path link = base_ / L"recycle" / L"linked";
-    ASSERT_TRUE(storage::disk::exists(link));
+    ASSERT_TRUE(sys::exists(link));
     // Windows removes the link; Wine cannot, and says so.
-    const bool removed = storage::move_to_recycle_bin(link);
-    EXPECT_EQ(removed, !storage::disk::exists(link));
-    EXPECT_TRUE(storage::disk::is_file(base_ / L"outside" / L"kept" / L"keep.txt"));
+    const bool removed = !sys::move_to_recycle_bin(link);
+    EXPECT_EQ(removed, !sys::exists(link));
+    EXPECT_TRUE(sys::is_file(base_ / L"outside" / L"kept" / L"keep.txt"));
 }

@@ -40,6 +40,11 @@ printf '' > diarylink/diary/2024-01-02.txt
 printf '' > outside/diary-victim/2024-01-01.txt
 ln -s ../../outside/diary-victim diarylink/diary/linked
 
+# A diary year folder that is a link, with a day file outside its month folder.
+mkdir -p yearlink/diary outside/year-victim
+printf 'far' > outside/year-victim/2023-02-03.txt
+ln -s ../../outside/year-victim yearlink/diary/2023
+
 # A link handed to the Recycle Bin mover.
 mkdir -p recycle outside/kept
 printf 'keep' > outside/kept/keep.txt

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
 #include "storage/assets/note_images.h"
 #include "support/fixture.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
@@ -17,7 +17,7 @@ class MoveImages : public ::testing::Test {
 protected:
     void moved_note(std::string_view text) { write_file(dir_ / "new/N.txt", text); }
     void move() { storage::move_images_with_doc(dir_ / "old/N.txt", dir_ / "new/N.txt"); }
-    bool is_file(std::string_view relative) const { return storage::disk::is_file(dir_ / relative); }
+    bool is_file(std::string_view relative) const { return sys::is_file(dir_ / relative); }
     TempDir dir_;
 };
 

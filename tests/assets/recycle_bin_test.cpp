@@ -1,4 +1,4 @@
-#include "storage/assets/recycle_bin.h"
+#include "sys/recycle_bin.h"
 
 // clang-format off
 #include <windows.h>
@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
 #include "storage/assets/note_images.h"
 #include "support/fixture.h"
+#include "sys/fs.h"
 #include "trash.h"
 
 namespace fs = std::filesystem;
@@ -51,15 +51,15 @@ TEST(RecycleBin, FilesAndFoldersLandInTheTrashInsteadOfBeingDeleted) {
     const std::string file_name = unique_stem("回收-note") + ".txt";
     const fs::path file = dir.path() / base::utf8::to_path(file_name);
     write_file(file, "keep me");
-    ASSERT_TRUE(storage::move_to_recycle_bin(file));
-    EXPECT_FALSE(storage::disk::exists(file));
+    ASSERT_FALSE(sys::move_to_recycle_bin(file));
+    EXPECT_FALSE(sys::exists(file));
     EXPECT_EQ(testing_support::read_file(trash / base::utf8::to_path(file_name)), "keep me");
 
     const std::string folder_name = unique_stem("folder");
     const fs::path folder = dir.path() / base::utf8::to_path(folder_name);
     write_file(folder / "sub" / "a.txt", "inside");
-    ASSERT_TRUE(storage::move_to_recycle_bin(folder));
-    EXPECT_FALSE(storage::disk::exists(folder));
+    ASSERT_FALSE(sys::move_to_recycle_bin(folder));
+    EXPECT_FALSE(sys::exists(folder));
     EXPECT_EQ(testing_support::read_file(trash / base::utf8::to_path(folder_name) / "sub" / "a.txt"),
               "inside");
 }
@@ -67,9 +67,9 @@ TEST(RecycleBin, FilesAndFoldersLandInTheTrashInsteadOfBeingDeleted) {
 TEST(RecycleBin, AMissingPathGivesFalseAndTouchesNothing) {
     TempDir dir;
     write_file(dir / "other.txt", "x");
-    EXPECT_FALSE(storage::move_to_recycle_bin(dir / "missing.txt"));
-    EXPECT_FALSE(storage::move_to_recycle_bin(dir / "missing/deeper"));
-    EXPECT_TRUE(storage::disk::exists(dir / "other.txt"));
+    EXPECT_TRUE(sys::move_to_recycle_bin(dir / "missing.txt"));
+    EXPECT_TRUE(sys::move_to_recycle_bin(dir / "missing/deeper"));
+    EXPECT_TRUE(sys::exists(dir / "other.txt"));
 }
 
 TEST(RecycleBin, RecycleImageTakesOnlyImagesBesideTheNoteOrInTheSectionAssets) {
@@ -116,9 +116,9 @@ TEST(RecycleBin, RecycleImageTakesOnlyImagesBesideTheNoteOrInTheSectionAssets) {
     }
     for (const char* kept : {"topics/x.png", "x.png", "topics/A/sub/x.png", "topics/A/x.txt",
                              "topics/A/a..b.png", "topics/A/assets/y.png"}) {
-        EXPECT_TRUE(storage::disk::is_file(dir / kept)) << kept;
+        EXPECT_TRUE(sys::is_file(dir / kept)) << kept;
     }
-    EXPECT_FALSE(storage::disk::exists(dir / "topics/A" / base::utf8::to_path(bare)));
+    EXPECT_FALSE(sys::exists(dir / "topics/A" / base::utf8::to_path(bare)));
     EXPECT_EQ(testing_support::read_file(trash / base::utf8::to_path(bare)), "beside");
     EXPECT_EQ(testing_support::read_file(trash / base::utf8::to_path(in_assets)), "assets");
 }
@@ -133,7 +133,7 @@ TEST(RecycleBin, RecycleDocImagesGoesThroughEveryReferenceOfTheText) {
     write_file(dir / "memos/keep.png", "k");
     storage::recycle_doc_images(note, dir / "memos",
                                 "![x](" + a + ") text ![y]( assets/" + b + " ) ![z](../memos/keep.png)");
-    EXPECT_FALSE(storage::disk::exists(dir / "memos" / a));
-    EXPECT_FALSE(storage::disk::exists(dir / "memos/assets" / b));
-    EXPECT_TRUE(storage::disk::is_file(dir / "memos/keep.png"));
+    EXPECT_FALSE(sys::exists(dir / "memos" / a));
+    EXPECT_FALSE(sys::exists(dir / "memos/assets" / b));
+    EXPECT_TRUE(sys::is_file(dir / "memos/keep.png"));
 }

@@ -114,6 +114,7 @@ def a_flat_diary_file_is_tidied_at_start(args):
         line = ("已按年/月整理日记 1 篇、按年/季度整理已关闭事务 0 个，旧版元数据 0 份已并入统一文件，"
                 "0 处「已关闭」目录已更名为 Closed\n")
         expect(line in err, f"no summary line on stderr: {err!r}")
+        expect(line.encode() in p.stderr, f"the summary line does not end in LF alone: {p.stderr!r}")
     with_program(args, case)
 
 

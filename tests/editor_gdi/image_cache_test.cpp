@@ -11,12 +11,12 @@
 #include "editor/editor_state.h"
 #include "editor/images/image_decoder.h"
 #include "editor/images/image_header.h"
-#include "platform/com_ptr.h"
 #include "support/fixture.h"
+#include "sys/com_ptr.h"
 
 namespace {
 
-using platform::ComPtr;
+using sys::ComPtr;
 using testing_support::TempDir;
 
 class ComThread {

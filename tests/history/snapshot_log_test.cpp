@@ -6,17 +6,28 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "history/log_file.h"
 #include "history/log_format.h"
 #include "support/fixture.h"
+#include "sys/faults.h"
 
 namespace history {
 namespace {
 
 namespace fs = std::filesystem;
+using sys::faults::Op;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
+
+// Renames and replacing moves fail, as on a folder another program holds.
+void fail_renames() {
+    sys::faults::arm({{.op = Op::rename, .fail_call = 1, .and_later = true},
+                      {.op = Op::replace, .fail_call = 1, .and_later = true}});
+}
+// Reads fail as a bad sector would once this many bytes were read.
+void limit_reads(std::uint64_t bytes) { sys::faults::arm({{.op = Op::read, .byte_budget = bytes}}); }
+// Writes fail as a full disk would once this many bytes were written.
+void limit_writes(std::uint64_t bytes) { sys::faults::arm({{.op = Op::write, .byte_budget = bytes}}); }
 
 constexpr std::string_view kMagicBytes = "QXHIST1\n";
 
@@ -41,7 +52,7 @@ struct Snap {
 
 class SnapshotLogTest : public ::testing::Test {
 protected:
-    void TearDown() override { file::clear_injected_faults(); }
+    void TearDown() override { sys::faults::disarm(); }
 
     fs::path dir() const { return tmp_ / "history"; }
     fs::path log() const { return dir() / "snapshots.log"; }
@@ -216,14 +227,14 @@ TEST_F(SnapshotLogTest, ForeignFirstLineIsMovedAsideUnchanged) {
 TEST_F(SnapshotLogTest, ForeignLogThatCannotMoveIsNeverWritten) {
     const std::string bytes = "QXHIST2\nsomething precious";
     write_file(log(), bytes);
-    file::inject_faults({.fail_renames = true});
+    fail_renames();
     testing::internal::CaptureStderr();
     SnapshotIndex index = load_snapshot_index(dir());
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "读取快照库失败（本次不提供历史）：快照库文件头无效：" + quoted(log()) + ": " +
                        base::os_error_text(5) + "\n");
     EXPECT_FALSE(index.writable);
-    file::clear_injected_faults();
+    sys::faults::disarm();
 
     const base::Status st = append_snapshot(index, "a.txt", "text", true, 1);
     ASSERT_FALSE(st.ok());
@@ -234,13 +245,13 @@ TEST_F(SnapshotLogTest, ForeignLogThatCannotMoveIsNeverWritten) {
 TEST_F(SnapshotLogTest, FailedSelfHealKeepsEntriesAndLog) {
     const std::string bytes = std::string(kMagicBytes) + record("a.txt", 1, "x") + "H broken";
     write_file(log(), bytes);
-    file::inject_faults({.fail_renames = true});
+    fail_renames();
     testing::internal::CaptureStderr();
     const SnapshotIndex index = load_snapshot_index(dir());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "快照库自愈失败（不影响使用）：替换快照库失败：" +
                                                           quoted(log()) + ": " + base::os_error_text(5) +
                                                           "\n");
-    file::clear_injected_faults();
+    sys::faults::disarm();
     EXPECT_EQ(snaps(index), (std::vector<Snap>{{"a.txt", 1, "x"}}));
     EXPECT_EQ(read_file(log()), bytes);
 }
@@ -261,12 +272,12 @@ TEST_F(SnapshotLogTest, ReadErrorWhileScanningGivesEmptyIndexAndKeepsLog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file(log(), c.bytes);
-        file::inject_faults({.read_budget = c.read_budget});
+        limit_reads(c.read_budget);
         testing::internal::CaptureStderr();
         const SnapshotIndex index = load_snapshot_index(dir());
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "读取快照库失败（本次不提供历史）：" + base::os_error_text(23) + "\n");
-        file::clear_injected_faults();
+        sys::faults::disarm();
         EXPECT_TRUE(index.entries.empty());
         EXPECT_EQ(read_file(log()), c.bytes);
     }
@@ -288,9 +299,9 @@ TEST_F(SnapshotLogTest, FailedAppendIsCutBack) {
         const std::string before = read_file(log);
         const auto entries_before = index.entries;
 
-        file::inject_faults({.write_budget = budget});
+        limit_writes(budget);
         const base::Status st = append_snapshot(index, key, text, false, 50);
-        file::clear_injected_faults();
+        sys::faults::disarm();
         ASSERT_FALSE(st.ok());
         EXPECT_EQ(st.error().message, "写入快照失败：" + quoted(log));
         EXPECT_EQ(st.error().causes, std::vector<std::string>{base::os_error_text(112)});
@@ -310,9 +321,9 @@ TEST_F(SnapshotLogTest, FailedMagicLineLeavesEmptyFile) {
         const fs::path log = tmp / "history" / "snapshots.log";
         if (exists) write_file(log, "");
         SnapshotIndex index{tmp / "history", {}};
-        file::inject_faults({.write_budget = 3});
+        limit_writes(3);
         const base::Status st = append_snapshot(index, "a.txt", "x", false, 1);
-        file::clear_injected_faults();
+        sys::faults::disarm();
         ASSERT_FALSE(st.ok());
         EXPECT_EQ(st.error().text(),
                   "写入快照库文件头失败：" + quoted(log) + ": " + base::os_error_text(112));
@@ -368,9 +379,9 @@ TEST_F(SnapshotLogTest, FailedCompactionKeepsEveryEntryAndTheAppendedRecord) {
     for (int i = 1; i <= 30; ++i) {
         ASSERT_TRUE(append_snapshot(index, "a.txt", std::to_string(i), true, i).ok());
     }
-    file::inject_faults({.fail_renames = true});
+    fail_renames();
     const base::Status st = append_snapshot(index, "a.txt", "31", true, 31);
-    file::clear_injected_faults();
+    sys::faults::disarm();
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().text(), "替换快照库失败：" + quoted(log()) + ": " + base::os_error_text(5));
     EXPECT_EQ(index.entries.size(), 31u);
@@ -426,9 +437,9 @@ TEST_F(SnapshotLogTest, RewriteErrorsLeaveOldLog) {
         std::error_code ec;
         fs::remove_all(temp, ec);
         if (c.temp_is_folder) fs::create_directories(temp / "x");
-        file::inject_faults({.write_budget = c.write_budget});
+        limit_writes(c.write_budget);
         auto result = rewrite_snapshot_log(log(), c.entries);
-        file::clear_injected_faults();
+        sys::faults::disarm();
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().message, c.message);
         EXPECT_EQ(read_file(log()), bytes);

@@ -17,11 +17,11 @@
 #include "base/datetime.h"
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/assets/recycle_bin.h"
 #include "storage/meta/meta.h"
 #include "storage/storage.h"
 #include "storage/topics/topic_path_ops.h"
 #include "support/fixture.h"
+#include "sys/recycle_bin.h"
 
 namespace fs = std::filesystem;
 using storage::DocId;
@@ -74,7 +74,7 @@ protected:
         hooks_.recycle = [this](const fs::path& p) {
             log_.push_back("recycle " + key(p));
             if (!recycle_ok_) return false;
-            return real_recycle_ ? storage::move_to_recycle_bin(p) : fs::remove_all(p) > 0;
+            return real_recycle_ ? !sys::move_to_recycle_bin(p) : fs::remove_all(p) > 0;
         };
         hooks_.open = [this](const DocId& id) { log_.push_back("open " + shown(id)); };
         hooks_.drop_and_open = [this](const DocId& id) { log_.push_back("drop+open " + shown(id)); };

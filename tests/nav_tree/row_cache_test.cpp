@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "nav_fixture.h"
+#include "storage/atomic_write.h"
 #include "ui/nav/folder_watch.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
     bool reported_within_a_second() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (std::chrono::steady_clock::now() < until) {
-            if (ui::nav::check_folder_changes(watch_, cache_, storage_.root)) return true;
+            if (ui::nav::check_folder_changes(watch_, cache_, storage_)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -39,7 +40,7 @@ protected:
 
 TEST_F(RowCacheTest, ListingsAreKeptUntilTheFoldersReportAChange) {
     file("topics/A.txt");
-    (void)ui::nav::check_folder_changes(watch_, cache_, storage_.root);  // sets the watches up
+    (void)ui::nav::check_folder_changes(watch_, cache_, storage_);  // sets the watches up
     ASSERT_TRUE(cache_.enabled) << "the folders could not be watched";
     EXPECT_EQ(top_names(), std::vector<std::string>{"A"});
 
@@ -69,7 +70,7 @@ TEST_F(RowCacheTest, ATimeChangedInMetaTxtIsSeen) {
     file("topics/B.txt");
     set_times("topics/A.txt", "2024-01-02T00:00:00Z");
     set_times("topics/B.txt", "2024-01-01T00:00:00Z");
-    (void)ui::nav::check_folder_changes(watch_, cache_, storage_.root);
+    (void)ui::nav::check_folder_changes(watch_, cache_, storage_);
     EXPECT_EQ(top_names(), (std::vector<std::string>{"A", "B"}));
     set_times("topics/B.txt", "2024-01-03T00:00:00Z");
     ASSERT_TRUE(reported_within_a_second());
@@ -83,4 +84,78 @@ TEST_F(RowCacheTest, AnotherStorageFolderIsNeverShownFromTheCache) {
     auto opened = storage::open_storage(other.path());
     ASSERT_TRUE(opened.ok());
     EXPECT_TRUE(ui::nav::cached_topic_children(cache_, *opened, {}).open.empty());
+}
+
+namespace {
+
+class TargetedRefresh : public RowCacheTest {
+protected:
+    void SetUp() override {
+        RowCacheTest::SetUp();
+        file("topics/A.txt");
+        file("topics/A/A1.txt");
+        file("topics/B.txt");
+        file("topics/B/B1.txt");
+        file("diary/2024/05/2024-05-01.txt", "day");
+        (void)ui::nav::check_folder_changes(watch_, cache_, storage_);
+        ASSERT_TRUE(cache_.enabled);
+        for (const storage::TopicPath& p : {storage::TopicPath{}, {"A"}, {"B"}}) {
+            for (const auto& e : ui::nav::cached_topic_children(cache_, storage_, p).open)
+                (void)ui::nav::cached_topic_facts(cache_, storage_, e.path);
+        }
+        (void)ui::nav::cached_diary_tree(cache_, storage_);
+    }
+    // Lets the reports of the last write arrive and be taken.
+    void settle() {
+        for (int i = 0; i < 15; ++i) {
+            (void)ui::nav::check_folder_changes(watch_, cache_, storage_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    bool listed(const storage::TopicPath& p) const { return cache_.children.contains(p); }
+    bool facts(const storage::TopicPath& p) const { return cache_.facts.contains(p); }
+};
+
+}  // namespace
+
+TEST_F(TargetedRefresh, ASavedSubtopicDropsOnlyTheListingsAroundIt) {
+    ASSERT_TRUE(storage::write_file_atomic(path("topics/A/A1.txt"), "saved").ok());
+    set_times("topics/A/A1.txt", "2030-01-01T00:00:00Z");
+    settle();
+    EXPECT_FALSE(listed({"A"}));
+    EXPECT_FALSE(facts({"A"}));
+    EXPECT_TRUE(listed({"B"}));
+    EXPECT_TRUE(facts({"B"}));
+    EXPECT_TRUE(cache_.diary.has_value());
+}
+
+TEST_F(TargetedRefresh, AnOutsideChangeOfATimeInMetaTxtDropsOnlyThatListing) {
+    set_times("topics/B/B1.txt", "2030-01-01T00:00:00Z");
+    settle();
+    EXPECT_FALSE(listed({"B"}));
+    EXPECT_TRUE(listed({"A"}));
+    EXPECT_TRUE(listed({}));
+}
+
+TEST_F(TargetedRefresh, ADiaryDayWrittenOverKeepsTheDiaryAndANewDayDropsIt) {
+    const std::uint64_t before = cache_.diary_generation;
+    ASSERT_TRUE(storage::write_file_atomic(path("diary/2024/05/2024-05-01.txt"), "saved").ok());
+    settle();
+    EXPECT_EQ(cache_.diary_generation, before);
+    EXPECT_TRUE(listed({"A"}));
+
+    file("diary/2024/05/2024-05-02.txt", "new");
+    settle();
+    const auto& days = ui::nav::cached_diary_tree(cache_, storage_).front().months.front().days;
+    EXPECT_EQ(days.size(), 2u);
+}
+
+TEST_F(TargetedRefresh, ACommandOfTheProgramDropsTheTopicItsParentAndItsSubtree) {
+    ui::nav::forget_topic(cache_, {"A", "A1"});
+    EXPECT_FALSE(listed({"A"}));
+    EXPECT_FALSE(facts({"A"}));
+    EXPECT_FALSE(facts({"A", "A1"}));
+    EXPECT_TRUE(listed({}));
+    EXPECT_TRUE(listed({"B"}));
+    EXPECT_TRUE(facts({"B", "B1"}));
 }

@@ -41,9 +41,9 @@ TEST(UniqueHandle, ReleasesEachHandleExactlyOnceAcrossMovesResetsAndRelease) {
 }
 
 TEST(UniqueHandle, KernelHandleTreatsBothFailureValuesAsEmpty) {
-    EXPECT_FALSE(platform::UniqueKernelHandle(INVALID_HANDLE_VALUE));
-    EXPECT_FALSE(platform::UniqueKernelHandle(nullptr));
-    platform::UniqueKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    EXPECT_FALSE(sys::UniqueKernelHandle(INVALID_HANDLE_VALUE));
+    EXPECT_FALSE(sys::UniqueKernelHandle(nullptr));
+    sys::UniqueKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     ASSERT_TRUE(event);
     HANDLE raw = event.get();
     DWORD flags = 0;

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "storage/sys/files.h"
 #include "support/env_guard.h"
 #include "support/fixture.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using testing_support::read_file;
@@ -173,10 +173,10 @@ TEST(AtomicWrite, ParentThatIsAFile) {
 }
 
 TEST(AtomicWrite, DiskFullCodes) {
-    EXPECT_TRUE(storage::sys::is_disk_full({ERROR_DISK_FULL, std::system_category()}));
-    EXPECT_TRUE(storage::sys::is_disk_full({ERROR_HANDLE_DISK_FULL, std::system_category()}));
-    EXPECT_FALSE(storage::sys::is_disk_full({ERROR_ACCESS_DENIED, std::system_category()}));
-    EXPECT_FALSE(storage::sys::is_disk_full({ERROR_DISK_FULL, std::generic_category()}));
+    EXPECT_TRUE(sys::is_disk_full({ERROR_DISK_FULL, std::system_category()}));
+    EXPECT_TRUE(sys::is_disk_full({ERROR_HANDLE_DISK_FULL, std::system_category()}));
+    EXPECT_FALSE(sys::is_disk_full({ERROR_ACCESS_DENIED, std::system_category()}));
+    EXPECT_FALSE(sys::is_disk_full({ERROR_DISK_FULL, std::generic_category()}));
 }
 
 // The order of the file calls and what each failure leads to, with a fake
@@ -211,7 +211,7 @@ const storage::AtomicWriteCalls kFakeCalls{
         fake->calls.push_back("delete " + name_of(path));
         return std::error_code(ERROR_ACCESS_DENIED, std::system_category());
     },
-    &storage::sys::is_disk_full,
+    &sys::is_disk_full,
 };
 
 std::error_code os(DWORD code) { return {static_cast<int>(code), std::system_category()}; }

@@ -1,6 +1,10 @@
 #include "storage/tidy/tidy.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,8 +12,10 @@
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "storage/meta/meta.h"
+#include "storage/nav/nav_state.h"
 #include "storage/storage.h"
 #include "support/fixture.h"
+#include "sys/faults.h"
 
 namespace fs = std::filesystem;
 using base::datetime::to_instant;
@@ -231,4 +237,105 @@ TEST(TidyLinks, EmptyDiaryRemovalNeverGoesThroughALink) {
     EXPECT_EQ(removed, 1u);
     EXPECT_FALSE(testing_support::exists(base / L"diarylink" / L"diary" / L"2024-01-02.txt"));
     EXPECT_TRUE(testing_support::exists(base / L"outside" / L"diary-victim" / L"2024-01-01.txt"));
+}
+
+TEST_F(Tidy, GivesTheDiaryDaysAsItLeftThem) {
+    file("diary/2024-05-01.txt");           // moves into 2024/05
+    file("diary/2024/2024-05-02.txt");      // moves into 2024/05
+    file("diary/2024/05/2024-05-03.txt");   // already filed
+    file("diary/old/2023-01-01.txt");       // stays where it is, still a day
+    file("diary/2024-05-04.txt", "loose");  // stays: its place is taken
+    file("diary/2024/05/2024-05-04.txt", "filed");
+    file("diary/2024-02-30.txt");  // not a date
+    file("diary/notes.txt");
+    file("diary/2025/01/2025-01-09.txt");
+
+    storage::StorageListing listing;
+    const storage::TidyCounts counts = storage::tidy_storage(storage_, listing);
+    EXPECT_EQ(counts.diary_moved, 2u);
+
+    const auto shown = [&](std::vector<storage::DiaryDay> days) {
+        std::vector<std::string> out;
+        for (const storage::DiaryYear& year : storage::diary_tree_of(std::move(days))) {
+            for (const storage::DiaryMonth& month : year.months) {
+                for (const storage::DiaryDay& day : month.days) {
+                    out.push_back(base::utf8::from_path(day.path.lexically_relative(dir_.path())));
+                }
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<storage::DiaryDay> fresh;
+    storage::scan_diary_files(path("diary"), fresh);
+    EXPECT_EQ(shown(listing.diary_days), shown(fresh));
+    EXPECT_EQ(shown(listing.diary_days),
+              (std::vector<std::string>{"diary\\2024-05-04.txt", "diary\\2024\\05\\2024-05-01.txt",
+                                        "diary\\2024\\05\\2024-05-02.txt", "diary\\2024\\05\\2024-05-03.txt",
+                                        "diary\\2024\\05\\2024-05-04.txt", "diary\\2025\\01\\2025-01-09.txt",
+                                        "diary\\old\\2023-01-01.txt"}));
+}
+
+TEST_F(Tidy, ListsEveryFolderOnceAndTheTreeStateListsNothing) {
+    file("diary/2024/05/2024-05-01.txt");
+    file("diary/2024/06/2024-06-01.txt");
+    file("diary/2025/01/2025-01-02.txt");
+    file("diary/2025/03/2025-03-04.txt");
+    file("topics/A.txt");
+    file("topics/A/B.txt");
+    file("topics/A/B/C.txt");
+    file("topics/A/Closed/2024/Q1/D.txt");
+    file("topics/Closed/2024/Q2/E.txt");
+    file("topics/Closed/2024/Q2/E/F.txt");
+    file("topics/Closed/2024/Q2/E/Closed/2024/Q3/G.txt");
+    file("memos/M.txt");
+    std::size_t folders = 0;
+    for (const char* section : {"diary", "topics", "memos"}) {
+        ++folders;
+        for (auto it = fs::recursive_directory_iterator(path(section));
+             it != fs::recursive_directory_iterator(); ++it) {
+            if (it->is_directory()) ++folders;
+        }
+    }
+
+    sys::faults::disarm();
+    storage::StorageListing listing;
+    EXPECT_EQ(storage::tidy_storage(storage_, listing), storage::TidyCounts{});
+    EXPECT_EQ(sys::faults::calls(sys::faults::Op::list), folders);
+
+    sys::faults::disarm();
+    storage::NavState nav;
+    storage::load_nav(nav, std::move(listing.diary_days), storage_);
+    EXPECT_EQ(sys::faults::calls(sys::faults::Op::list), 0u);
+    // The older year and the older month of the newest year are folded.
+    EXPECT_EQ(nav.collapsed, (std::unordered_set<std::string>{"diary::2024", "diary::2025-01"}));
+}
+
+TEST(TidyLinks, DiaryDaysInALinkedYearFolderStayButAreListed) {
+    const char* value = std::getenv("VELLORAN_TEST_LINKS");
+    if (value == nullptr || *value != '/') GTEST_SKIP() << "VELLORAN_TEST_LINKS is set by ctest";
+    std::string text = std::string("Z:") + value;
+    for (char& c : text) {
+        if (c == '/') c = '\\';
+    }
+    const fs::path base = base::utf8::to_path(text);
+    auto opened = storage::open_storage(base / L"yearlink");
+    ASSERT_TRUE(opened.ok());
+    storage::StorageListing listing;
+    EXPECT_EQ(storage::tidy_storage(opened.value(), listing).diary_moved, 0u);
+    EXPECT_EQ(testing_support::read_file(base / L"outside" / L"year-victim" / L"2023-02-03.txt"), "far");
+    ASSERT_EQ(listing.diary_days.size(), 1u);
+    EXPECT_EQ(listing.diary_days[0].path, base / L"yearlink" / L"diary" / L"2023" / L"2023-02-03.txt");
+}
+
+TEST_F(Tidy, AClosedFolderInOtherLetterCaseIsStillTidied) {
+    // The file system folds case: "closed" on disk is the topics' Closed folder.
+    file("topics/closed/B.txt");
+    file("topics/A.txt");
+    file("topics/A/closed/C.txt");
+    storage::StorageListing listing;
+    EXPECT_EQ(storage::tidy_storage(storage_, listing).closed_filed, 1u);
+    EXPECT_FALSE(exists("topics/closed/B.txt"));
+    // Open topics' Closed folders are not the pass's, whatever their case.
+    EXPECT_TRUE(exists("topics/A/closed/C.txt"));
 }

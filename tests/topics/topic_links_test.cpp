@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
 #include "storage/topics/topic_ops.h"
 #include "storage/topics/topic_path_ops.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using storage::TopicPath;
@@ -56,9 +56,9 @@ TEST_F(TopicLinks, PruningNeverEntersALink) {
     // remove/tree/outside-link points at a folder holding an empty folder.
     storage::remove_empty_subdirs(base_ / L"prune");
     storage::prune_empty_dirs_up(base_ / L"prune" / L"topics" / L"gone", base_ / L"prune" / L"topics");
-    EXPECT_TRUE(storage::disk::is_folder(base_ / L"outside" / L"victim" / L"empty"));
-    EXPECT_TRUE(storage::disk::exists(base_ / L"prune" / L"topics" / L"link"));
-    EXPECT_FALSE(storage::disk::exists(base_ / L"prune" / L"topics" / L"gone"));
+    EXPECT_TRUE(sys::is_folder(base_ / L"outside" / L"victim" / L"empty"));
+    EXPECT_TRUE(sys::exists(base_ / L"prune" / L"topics" / L"link"));
+    EXPECT_FALSE(sys::exists(base_ / L"prune" / L"topics" / L"gone"));
 }
 
 TEST_F(TopicLinks, ALinkedSubtopicFolderIsNeverMovedNorWhatItPointsAt) {
@@ -66,10 +66,10 @@ TEST_F(TopicLinks, ALinkedSubtopicFolderIsNeverMovedNorWhatItPointsAt) {
     auto moved = storage::move_topic(s, {"T"}, {"Target"});
     ASSERT_TRUE(moved.ok()) << moved.error().text();
     EXPECT_EQ(moved.value(), (TopicPath{"Target", "T"}));
-    EXPECT_TRUE(storage::disk::is_file(s.root / L"topics" / L"Target" / L"T.txt"));
-    EXPECT_FALSE(storage::disk::exists(s.root / L"topics" / L"Target" / L"T"));
-    const auto a = storage::disk::attributes(s.root / L"topics" / L"T");
+    EXPECT_TRUE(sys::is_file(s.root / L"topics" / L"Target" / L"T.txt"));
+    EXPECT_FALSE(sys::exists(s.root / L"topics" / L"Target" / L"T"));
+    const auto a = sys::attributes(s.root / L"topics" / L"T");
     ASSERT_TRUE(a.has_value());
     EXPECT_TRUE(a->link);
-    EXPECT_TRUE(storage::disk::is_file(base_ / L"outside" / L"mover" / L"keep.txt"));
+    EXPECT_TRUE(sys::is_file(base_ / L"outside" / L"mover" / L"keep.txt"));
 }

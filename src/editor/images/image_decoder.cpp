@@ -10,12 +10,12 @@
 
 #include "editor/images/image_header.h"
 #include "editor/images/resample.h"
-#include "platform/com_ptr.h"
+#include "sys/com_ptr.h"
 
 namespace editor {
 namespace {
 
-using platform::ComPtr;
+using sys::ComPtr;
 
 // COM for this thread for one call; balanced only when this call started it.
 // A thread already in an apartment (the UI thread) keeps it.

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "platform/com_ptr.h"
-#include "platform/handle.h"
+#include "sys/com_ptr.h"
+#include "sys/raw_file.h"
 
 namespace platform::clipboard {
+
+using sys::ComPtr;
 
 namespace {
 
@@ -164,11 +166,6 @@ private:
     bool balance_;
 };
 
-UniqueKernelHandle create_file(const std::filesystem::path& path) {
-    return UniqueKernelHandle(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 // Rows handed to the encoder per call: a few MiB, at least one row.
 constexpr std::uint64_t kRowsChunkBytes = std::uint64_t{4} << 20;
 
@@ -231,10 +228,10 @@ base::Status encode(IStream* stream, const RgbaPixels& pixels) {
 }  // namespace
 
 base::Status write_file_bytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const UniqueKernelHandle file = create_file(path);
-    if (!file) return file_error(path, GetLastError());
+    const auto file = sys::create_unshared_file(path);
+    if (!file) return file_error(path, static_cast<DWORD>(file.error().value()));
     DWORD error = ERROR_SUCCESS;
-    if (!write_all(file.get(), bytes.data(), bytes.size(), error)) return file_error(path, error);
+    if (!write_all(file->get(), bytes.data(), bytes.size(), error)) return file_error(path, error);
     return {};
 }
 
@@ -243,10 +240,10 @@ base::Status write_png_file(const std::filesystem::path& path, const RgbaPixels&
     if (pixels.width == 0 || pixels.height == 0 || pixels.rgba.size() != expected) {
         return base::make_error(base::utf8::quoted_path(path), base::os_error_text(ERROR_INVALID_DATA));
     }
-    const UniqueKernelHandle file = create_file(path);
-    if (!file) return file_error(path, GetLastError());
+    const auto file = sys::create_unshared_file(path);
+    if (!file) return file_error(path, static_cast<DWORD>(file.error().value()));
     const ComScope com;
-    ComPtr<BufferedFileStream> stream(new (std::nothrow) BufferedFileStream(file.get()));
+    ComPtr<BufferedFileStream> stream(new (std::nothrow) BufferedFileStream(file->get()));
     if (!stream) return file_error(path, ERROR_NOT_ENOUGH_MEMORY);
     base::Status encoded = encode(stream.get(), pixels);
     // A write error says more than the encoder's code for it.

@@ -5,9 +5,13 @@
 #include <system_error>
 
 #include "base/utf8.h"
-#include "platform/com_ptr.h"
+#include "sys/com_ptr.h"
+#include "sys/fs.h"
 
 namespace platform::dialog {
+
+using sys::ComPtr;
+using sys::CoTaskMem;
 
 namespace {
 
@@ -53,8 +57,7 @@ std::optional<std::string> pick_file(HWND owner, std::string_view title,
 }
 
 std::filesystem::path dialog_start_folder(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return path;
+    if (sys::is_folder_following_links(path)) return path;
     return path.has_parent_path() && path.parent_path() != path ? path.parent_path() : path;
 }
 

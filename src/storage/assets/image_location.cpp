@@ -5,7 +5,7 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/assets/disk.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 
@@ -27,9 +27,8 @@ ImageLocation new_image_location(const OpenDoc* open_doc, const fs::path& root, 
 }
 
 base::Status ensure_image_dir(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec && !disk::is_folder_following_links(folder)) {
+    const std::error_code ec = sys::create_folders(folder);
+    if (ec && !sys::is_folder_following_links(folder)) {
         return base::make_error(i18n::i18n_format(i18n::pick("Failed to create the folder for the image: {}",
                                                              "创建图片所在目录失败：{}"),
                                                   {base::utf8::quoted_path(folder)}),
@@ -60,9 +59,9 @@ fs::path resolve_image_path(const fs::path& note_file, const fs::path& section_f
     const fs::path r = reference_path(reference);
     const fs::path note_folder = note_file.parent_path();
     const fs::path c1 = note_folder.empty() ? r : note_folder / r;
-    if (disk::is_file(c1)) return c1;
+    if (sys::is_file(c1)) return c1;
     const fs::path c2 = section_folder / r;
-    if (disk::is_file(c2)) return c2;
+    if (sys::is_file(c2)) return c2;
     return c1;
 }
 

@@ -2,8 +2,8 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/assets/disk.h"
 #include "storage/assets/image_location.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 
@@ -17,7 +17,7 @@ std::string unique_image_name_at(const fs::path& folder, std::string_view extens
                                  const base::datetime::DateTime& time) {
     const std::string stamp = base::datetime::format(time, "%Y%m%d-%H%M%S");
     std::string name = stamp + "." + std::string(extension);
-    for (unsigned long long n = 1; disk::exists(folder / base::utf8::to_path(name)); ++n) {
+    for (unsigned long long n = 1; sys::exists(folder / base::utf8::to_path(name)); ++n) {
         name = i18n::i18n_format("{}-{}.{}", {stamp, n, extension});
     }
     return name;

@@ -4,41 +4,25 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/assets/disk.h"
 #include "storage/assets/image_location.h"
 #include "storage/assets/image_refs.h"
 #include "storage/assets/path_compare.h"
-#include "storage/assets/recycle_bin.h"
 #include "storage/text_file.h"
+#include "sys/fs.h"
+#include "sys/recycle_bin.h"
+#include "sys/walk.h"
 
 namespace fs = std::filesystem;
 
 namespace storage {
-namespace {
-
-void walk_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out,
-                         disk::FolderVisits& visits) {
-    for (const disk::Entry& e : disk::list(folder)) {
-        if (e.folder) {
-            // Links are followed, and one may lead back up the tree: every
-            // folder is walked once.
-            if (!visits.enter(e.path)) continue;
-            walk_subtree_images(e.path, out, visits);
-        } else if (e.path.extension() == L".txt") {
-            collect_doc_images(e.path, out);
-        }
-    }
-}
-
-}  // namespace
 
 bool recycle_image(const fs::path& note_file, const fs::path& section_folder, std::string_view reference) {
     if (!is_image_name(reference)) return false;
     const fs::path p = resolve_image_path(note_file, section_folder, reference);
-    if (!disk::is_file(p)) return false;
+    if (!sys::is_file(p)) return false;
     const bool beside_note = is_bare_image_name(reference) && lies_inside(p, folder_of(note_file));
     if (!beside_note && !lies_inside(p, section_folder / L"assets")) return false;
-    return move_to_recycle_bin(p);
+    return !sys::move_to_recycle_bin(p);
 }
 
 void recycle_doc_images(const fs::path& note_file, const fs::path& section_folder, std::string_view text) {
@@ -55,9 +39,12 @@ void collect_doc_images(const fs::path& note_file, std::vector<CollectedImage>& 
 }
 
 void collect_subtree_images(const fs::path& folder, std::vector<CollectedImage>& out) {
-    disk::FolderVisits visits;
-    (void)visits.enter(folder);
-    walk_subtree_images(folder, out, visits);
+    // Links are followed; one that leads back up the tree ends the walk there.
+    sys::walk(folder, sys::Links::follow, [&](const sys::WalkStep& step) {
+        if (!step.entry.folder && step.entry.path.extension() == L".txt")
+            collect_doc_images(step.entry.path, out);
+        return true;
+    });
 }
 
 }  // namespace storage

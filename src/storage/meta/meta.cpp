@@ -5,8 +5,8 @@
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "storage/atomic_write.h"
-#include "storage/os_files.h"
 #include "storage/paths.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 
@@ -22,10 +22,10 @@ base::Status move_unreadable_aside(const fs::path& meta_path) {
     for (unsigned n = 1; n <= 10000; ++n) {
         const fs::path aside = folder / (n == 1 ? std::string("meta.unreadable.txt")
                                                 : "meta.unreadable-" + std::to_string(n) + ".txt");
-        if (os::entry_exists(aside)) continue;
-        last = os::rename_no_replace(meta_path, aside);
+        if (sys::exists(aside)) continue;
+        last = sys::rename_no_replace(meta_path, aside);
         if (!last) return {};
-        if (os::entry_exists(aside)) continue;  // taken meanwhile
+        if (sys::exists(aside)) continue;  // taken meanwhile
         break;
     }
     return base::make_error(i18n::i18n_format(i18n::pick("Failed to write file: {}", "写入文件失败：{}"),
@@ -172,7 +172,7 @@ void meta_rekey_moved_topic(const Storage& storage, const fs::path& old_folder, 
 }
 
 DateTime file_time_local(const fs::path& file) {
-    if (const auto ticks = os::write_time(file)) {
+    if (const auto ticks = sys::write_time(file)) {
         return base::datetime::to_local(base::datetime::from_file_time(*ticks));
     }
     return base::datetime::now_local();

@@ -72,6 +72,10 @@ void meta_rekey_moved_topic(const Storage& storage, const std::filesystem::path&
 // own) to "Closed" where no "Closed" exists, re-keying what moved; gives
 // how many were renamed.
 std::uint64_t rename_legacy_closed(const Storage& storage, const std::filesystem::path& folder);
+// The same for legacy folders already found, parents before their children.
+std::uint64_t rename_legacy_closed_folders(const Storage& storage,
+                                           const std::vector<std::filesystem::path>& found);
+[[nodiscard]] bool is_legacy_closed_name(const std::filesystem::path& name);
 
 // A legacy ".meta" side file and the fields read from it.
 struct LegacyMeta {
@@ -79,6 +83,10 @@ struct LegacyMeta {
     MetaEntry entry;
 };
 void collect_legacy_meta(const std::filesystem::path& folder, std::vector<LegacyMeta>& out);
+// A file name ending in ".meta".
+[[nodiscard]] bool is_legacy_meta_name(const std::filesystem::path& name);
+// Reads one side file into `out`; one that cannot be read is left out.
+void add_legacy_meta(const std::filesystem::path& side_file, std::vector<LegacyMeta>& out);
 
 // Every file below the folder with the extension exactly "txt", at any
 // depth, skipping folders named "assets".

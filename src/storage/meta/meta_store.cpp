@@ -4,8 +4,8 @@
 
 #include "base/utf8.h"
 #include "storage/kv.h"
-#include "storage/os_files.h"
 #include "storage/text_file.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 
@@ -106,7 +106,7 @@ std::string serialize_entries(const MetaEntries& entries) {
 }
 
 void ensure_loaded(MetaCache& cache, const fs::path& meta_path) {
-    const auto time = os::write_time(meta_path);
+    const auto time = sys::write_time(meta_path);
     if (cache.state == CacheState::loaded_with_time && time && *time == cache.file_time) return;
     if (cache.state == CacheState::loaded_without_time && !time) return;
     cache.entries.clear();
@@ -118,7 +118,7 @@ void ensure_loaded(MetaCache& cache, const fs::path& meta_path) {
         cache.file_unreadable = !text.missing();
     }
     cache.state = time ? CacheState::loaded_with_time : CacheState::loaded_without_time;
-    cache.file_time = time.value_or(0);
+    cache.file_time = time ? *time : 0;
 }
 
 void reset_cache(MetaStore& store) {

@@ -18,6 +18,10 @@ void load_nav(NavState& nav, const Storage& diary, const Storage& main) {
     load_nav_state(nav, diary_tree(diary.root), main.root);
 }
 
+void load_nav(NavState& nav, std::vector<DiaryDay> diary_days, const Storage& main) {
+    load_nav_state(nav, diary_tree_of(std::move(diary_days)), main.root);
+}
+
 void save_nav(const NavState& nav, const Storage& main) {
     // Dropped on failure: the sets stay in memory and the next save writes them.
     (void)write_file_atomic(main.root / kNavFileName, serialize_nav(nav));

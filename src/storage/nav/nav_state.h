@@ -37,6 +37,8 @@ void load_nav_state(NavState& nav, const std::vector<DiaryYear>& diary_years,
                     const std::filesystem::path& storage_root);
 // `load_nav_state` with the diary of `diary` and the nav.txt of `main`.
 void load_nav(NavState& nav, const Storage& diary, const Storage& main);
+// The same with the diary days already listed.
+void load_nav(NavState& nav, std::vector<DiaryDay> diary_days, const Storage& main);
 // Writes nav.txt; a failure is dropped, the sets stay as they are.
 void save_nav(const NavState& nav, const Storage& main);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/diary.h"
 #include "storage/storage.h"
 
 namespace storage {
@@ -21,7 +22,15 @@ struct TidyCounts {
     bool operator==(const TidyCounts&) const = default;
 };
 
+// What the tidy pass saw of the storage folder, as it left it: later steps
+// of start-up take these instead of listing the folders again.
+struct StorageListing {
+    std::vector<DiaryDay> diary_days;  // every day file below diary, as scan_diary_files lists them
+};
+
+// One walk of the storage folder gathers what every step needs.
 [[nodiscard]] TidyCounts tidy_storage(const Storage& storage);
+[[nodiscard]] TidyCounts tidy_storage(const Storage& storage, StorageListing& listing);
 
 // The line the caller prints on standard error when any count is above 0.
 [[nodiscard]] bool tidied_anything(const TidyCounts& counts);

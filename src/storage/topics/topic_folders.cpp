@@ -1,15 +1,15 @@
 #include "storage/topics/topic_folders.h"
 
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
 #include "storage/paths.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 
 namespace storage {
 namespace {
 
-bool is_topic_file_entry(const disk::Entry& e) {
+bool is_topic_file_entry(const sys::DirEntry& e) {
     return !e.folder && !e.link && has_txt_extension(e.name.native());
 }
 
@@ -38,28 +38,32 @@ std::optional<std::string> topic_name_of(const fs::path& file) {
 }
 
 bool is_topic_file(const fs::path& file) {
-    const auto e = disk::entry_of(file);
+    const auto e = sys::entry_of(file);
     return e && is_topic_file_entry(*e);
 }
 
-std::vector<fs::path> list_topic_files(const fs::path& folder) {
+std::vector<fs::path> topic_files_of(const std::vector<sys::DirEntry>& entries) {
     std::vector<fs::path> out;
-    for (disk::Entry& e : disk::list(folder)) {
-        if (is_topic_file_entry(e)) out.push_back(std::move(e.path));
+    for (const sys::DirEntry& e : entries) {
+        if (is_topic_file_entry(e)) out.push_back(e.path);
     }
     return out;
 }
 
-std::vector<fs::path> list_subdirs(const fs::path& folder) {
+std::vector<fs::path> subdirs_of(const std::vector<sys::DirEntry>& entries) {
     std::vector<fs::path> out;
-    for (disk::Entry& e : disk::list(folder)) {
-        if (e.folder && !e.link) out.push_back(std::move(e.path));
+    for (const sys::DirEntry& e : entries) {
+        if (e.folder && !e.link) out.push_back(e.path);
     }
     return out;
 }
+
+std::vector<fs::path> list_topic_files(const fs::path& folder) { return topic_files_of(sys::list(folder)); }
+
+std::vector<fs::path> list_subdirs(const fs::path& folder) { return subdirs_of(sys::list(folder)); }
 
 bool has_txt_file(const fs::path& folder) {
-    for (const disk::Entry& e : disk::list(folder)) {
+    for (const sys::DirEntry& e : sys::list(folder)) {
         // "..txt" alone would show children that no listing gives.
         if (is_topic_file_entry(e) && topic_name_of(e.name)) return true;
     }
@@ -68,7 +72,7 @@ bool has_txt_file(const fs::path& folder) {
 
 std::uint64_t count_txt_files(const fs::path& folder) {
     std::uint64_t n = 0;
-    for (const disk::Entry& e : disk::list(folder)) {
+    for (const sys::DirEntry& e : sys::list(folder)) {
         if (e.link) continue;
         if (e.folder) {
             if (e.name.native() != L"assets") n += count_txt_files(e.path);

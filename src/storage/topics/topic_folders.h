@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sys/fs.h"
+
 namespace storage {
 
 // A name that is exactly four ASCII digits (a closed topics' year folder).
@@ -25,6 +27,9 @@ namespace storage {
 
 [[nodiscard]] std::vector<std::filesystem::path> list_topic_files(const std::filesystem::path& folder);
 [[nodiscard]] std::vector<std::filesystem::path> list_subdirs(const std::filesystem::path& folder);
+// The same, of a listing already made.
+[[nodiscard]] std::vector<std::filesystem::path> topic_files_of(const std::vector<sys::DirEntry>& entries);
+[[nodiscard]] std::vector<std::filesystem::path> subdirs_of(const std::vector<sys::DirEntry>& entries);
 [[nodiscard]] bool has_txt_file(const std::filesystem::path& folder);
 // Text files at every depth, not inside folders named exactly "assets".
 [[nodiscard]] std::uint64_t count_txt_files(const std::filesystem::path& folder);

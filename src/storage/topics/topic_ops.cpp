@@ -5,7 +5,6 @@
 #include "base/datetime.h"
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/assets/disk.h"
 #include "storage/assets/note_images.h"
 #include "storage/assets/path_compare.h"
 #include "storage/atomic_write.h"
@@ -14,6 +13,7 @@
 #include "storage/topics/topic_folders.h"
 #include "storage/topics/topic_path_ops.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using base::datetime::DateTime;
@@ -55,8 +55,8 @@ base::Error err_create_folder(const fs::path& folder, const std::error_code& ec)
 }
 
 [[nodiscard]] bool make_folders(const fs::path& folder, std::error_code& ec) {
-    fs::create_directories(folder, ec);
-    if (disk::is_folder_following_links(folder)) {
+    ec = sys::create_folders(folder);
+    if (sys::is_folder_following_links(folder)) {
         ec.clear();
         return true;
     }
@@ -97,7 +97,7 @@ base::Result<TopicPath> create_topic(const Storage& topics, const TopicPath& par
     if (!dir)
         return base::make_error(std::string(pick("Cannot locate the subtopic folder", "无法定位子事务容器")));
     // Whatever lies at the new file's path (another program's "X.TXT") is never overwritten.
-    if (topic_name_taken(*dir, name) || disk::exists(topic_file(*dir, name))) return err_sibling_taken(name);
+    if (topic_name_taken(*dir, name) || sys::exists(topic_file(*dir, name))) return err_sibling_taken(name);
     std::error_code ec;
     if (!make_folders(*dir, ec)) return err_create_folder(*dir, ec);
     if (!make_folders(*dir / L"Closed", ec)) {
@@ -134,12 +134,12 @@ base::Result<TopicPath> rename_topic(const Storage& topics, const TopicPath& pat
     const std::string& old_name = path.back();
     const fs::path new_file = topic_file(loc->folder, name);
     // A linked subtopic folder is never moved: the file system might move what it points to.
-    const bool has_sub = disk::is_folder(sub_folder(loc->folder, old_name));
+    const bool has_sub = sys::is_folder(sub_folder(loc->folder, old_name));
     const fs::path new_sub = sub_folder(loc->folder, name);
     // Nothing already there is ever replaced.
-    if (disk::exists(new_file) || (has_sub && disk::exists(new_sub))) return err_sibling_taken(name);
+    if (sys::exists(new_file) || (has_sub && sys::exists(new_sub))) return err_sibling_taken(name);
     std::error_code ec;
-    if (!disk::rename_no_replace(loc->file, new_file, ec)) {
+    if ((ec = sys::rename_no_replace(loc->file, new_file))) {
         return base::make_error(
             i18n_format(pick("Rename failed: {} → {}", "重命名失败：{} → {}"),
                         {base::utf8::quoted_path(loc->file), base::utf8::quoted_path(new_file)}),
@@ -147,7 +147,7 @@ base::Result<TopicPath> rename_topic(const Storage& topics, const TopicPath& pat
     }
     meta::meta_rekey_moved_topic(topics, loc->folder, loc->folder, old_name, name);
     const fs::path old_sub = sub_folder(loc->folder, old_name);
-    if (has_sub && !disk::rename_no_replace(old_sub, new_sub, ec)) {
+    if (has_sub && (ec = sys::rename_no_replace(old_sub, new_sub))) {
         return base::make_error(
             std::string(pick("Failed to rename the subtopic folder", "重命名子事务容器失败")), ec);
     }
@@ -255,12 +255,12 @@ base::Status move_topic_files(const Storage& topics, const TopicPath& path, cons
         const fs::path old_sub = sub_folder(from, name);
         const fs::path new_sub = sub_folder(to, name);
         // A linked subtopic folder is never moved: the file system might move what it points to.
-        const bool has_sub = disk::is_folder(old_sub);
+        const bool has_sub = sys::is_folder(old_sub);
         // Nothing already there is ever replaced.
-        if (disk::exists(new_file) || (has_sub && disk::exists(new_sub))) return err_sibling_taken(name);
+        if (sys::exists(new_file) || (has_sub && sys::exists(new_sub))) return err_sibling_taken(name);
         std::error_code ec;
         if (!make_folders(to, ec)) return err_create_folder(to, ec);
-        if (!disk::rename_no_replace(old_file, new_file, ec)) {
+        if ((ec = sys::rename_no_replace(old_file, new_file))) {
             return base::make_error(
                 i18n_format(pick("Failed to move the topic: {} → {}", "移动事务失败：{} → {}"),
                             {base::utf8::quoted_path(old_file), base::utf8::quoted_path(new_file)}),
@@ -268,7 +268,7 @@ base::Status move_topic_files(const Storage& topics, const TopicPath& path, cons
         }
         meta::meta_rekey_moved_topic(topics, from, to, name, name);
         move_images_with_doc(old_file, new_file);
-        if (has_sub && !disk::rename_no_replace(old_sub, new_sub, ec)) {
+        if (has_sub && (ec = sys::rename_no_replace(old_sub, new_sub))) {
             return base::make_error(
                 std::string(pick("Failed to move the subtopic folder", "移动子事务容器失败")), ec);
         }
@@ -277,13 +277,13 @@ base::Status move_topic_files(const Storage& topics, const TopicPath& path, cons
     return {};
 }
 
-bool dir_is_empty(const fs::path& dir) { return disk::list(dir).empty(); }
+bool dir_is_empty(const fs::path& dir) { return sys::list(dir).empty(); }
 
 void remove_empty_subdirs(const fs::path& dir) {
-    for (const disk::Entry& e : disk::list(dir)) {
+    for (const sys::DirEntry& e : sys::list(dir)) {
         if (!e.folder || e.link || e.name.native() == L"assets") continue;
         remove_empty_subdirs(e.path);
-        if (dir_is_empty(e.path)) (void)disk::remove_folder(e.path);
+        if (dir_is_empty(e.path)) (void)sys::remove_folder(e.path);
     }
 }
 
@@ -293,7 +293,7 @@ void prune_empty_dirs_up(const fs::path& dir, const fs::path& stop) {
     for (;;) {
         if (same_path(current, stop) || !lies_inside(current, stop)) return;
         if (current.filename().native() == L"assets" || !dir_is_empty(current)) return;
-        if (!disk::remove_folder(current)) return;
+        if (sys::remove_folder(current)) return;
         const fs::path parent = current.parent_path();
         if (parent.empty() || parent == current) return;
         current = parent;

@@ -7,12 +7,14 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/assets/disk.h"
+#include "storage/diary.h"
+#include "storage/memos.h"
 #include "storage/meta/meta.h"
 #include "storage/paths.h"
 #include "storage/text_file.h"
 #include "storage/topics/topic_folders.h"
 #include "storage/topics/topic_path_ops.h"
+#include "sys/walk.h"
 
 namespace fs = std::filesystem;
 using base::datetime::DateTime;
@@ -42,20 +44,20 @@ struct ContainerScan {
 };
 
 // Lists one folder: appends its topic files and gives its entries.
-std::vector<disk::Entry> scan_folder(const fs::path& folder, bool locatable, std::vector<Scanned>& out) {
-    std::vector<disk::Entry> entries = disk::list(folder);
-    std::map<std::wstring, const disk::Entry*> subdirs;
-    for (const disk::Entry& e : entries) {
-        if (e.folder) subdirs.emplace(disk::fold_case(e.name.native()), &e);
+std::vector<sys::DirEntry> scan_folder(const fs::path& folder, bool locatable, std::vector<Scanned>& out) {
+    std::vector<sys::DirEntry> entries = sys::list(folder);
+    std::map<std::wstring, const sys::DirEntry*> subdirs;
+    for (const sys::DirEntry& e : entries) {
+        if (e.folder) subdirs.emplace(sys::fold_case(e.name.native()), &e);
     }
-    for (const disk::Entry& e : entries) {
+    for (const sys::DirEntry& e : entries) {
         if (e.folder || e.link || !has_txt_extension(e.name.native())) continue;
         auto name = topic_name_of(e.name);
         if (!name) continue;
         Scanned s;
         s.file = e.path;
         s.folder = folder;
-        s.folded = disk::fold_case(e.name.stem().native());
+        s.folded = sys::fold_case(e.name.stem().native());
         s.name = std::move(*name);
         s.write_time = e.write_time;
         s.locatable = locatable;
@@ -70,16 +72,16 @@ std::vector<disk::Entry> scan_folder(const fs::path& folder, bool locatable, std
 
 ContainerScan scan_container(const fs::path& dir) {
     ContainerScan scan;
-    const std::vector<disk::Entry> entries = scan_folder(dir, true, scan.open);
+    const std::vector<sys::DirEntry> entries = scan_folder(dir, true, scan.open);
     // Listing a folder costs far more than looking at the listing already made.
-    const std::wstring closed_name = disk::fold_case(L"Closed");
-    const bool has_closed = std::any_of(entries.begin(), entries.end(), [&](const disk::Entry& e) {
-        return e.folder && disk::fold_case(e.name.native()) == closed_name;
+    const std::wstring closed_name = sys::fold_case(L"Closed");
+    const bool has_closed = std::any_of(entries.begin(), entries.end(), [&](const sys::DirEntry& e) {
+        return e.folder && sys::fold_case(e.name.native()) == closed_name;
     });
     if (!has_closed) return scan;
-    for (const disk::Entry& year : scan_folder(dir / L"Closed", true, scan.closed)) {
+    for (const sys::DirEntry& year : scan_folder(dir / L"Closed", true, scan.closed)) {
         if (!year.folder || year.link || !is_year_dir_name(year.name)) continue;
-        for (const disk::Entry& quarter : scan_folder(year.path, false, scan.closed)) {
+        for (const sys::DirEntry& quarter : scan_folder(year.path, false, scan.closed)) {
             if (quarter.folder && !quarter.link && is_quarter_dir_name(quarter.name)) {
                 (void)scan_folder(quarter.path, true, scan.closed);
             }
@@ -108,7 +110,7 @@ struct ContainerNode {
     std::map<const Scanned*, std::unique_ptr<ContainerNode>> subs;
 };
 
-std::unique_ptr<ContainerNode> scan_tree(const fs::path& dir, disk::FolderVisits& visits) {
+std::unique_ptr<ContainerNode> scan_tree(const fs::path& dir, sys::FolderVisits& visits) {
     auto node = std::make_unique<ContainerNode>();
     node->scan = scan_container(dir);
     for (const auto* list : {&node->scan.open, &node->scan.closed}) {
@@ -225,7 +227,7 @@ void emit(const ContainerNode& node, const TopicPath& path, const Visit& visit) 
 }
 
 void walk(const Storage& storage, const TopicPath& path, const fs::path& dir, const Visit& visit) {
-    disk::FolderVisits visits;
+    sys::FolderVisits visits;
     const std::unique_ptr<ContainerNode> tree = scan_tree(dir, visits);
     std::vector<Scanned*> files;
     gather(*tree, files);

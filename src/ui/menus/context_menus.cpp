@@ -115,7 +115,7 @@ void diary_menu(app::AppState& state, base::datetime::Date date, std::int32_t sc
         nav::open_history(state, storage::DocId::diary(date));
     } else if (choice.id == 2) {
         delete_diary_day(window_hooks(state), doc_stores(state), open_doc_id(state), date);
-        nav::tree_changed(state);
+        nav::diary_changed(state);
     }
 }
 
@@ -132,7 +132,6 @@ void memo_menu(app::AppState& state, std::string name, std::int32_t screen_x, st
     } else if (choice.id == 3) {
         delete_memo(window_hooks(state), doc_stores(state), open_doc_id(state), name);
     }
-    nav::tree_changed(state);
 }
 
 }  // namespace ui::menus

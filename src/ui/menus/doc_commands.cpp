@@ -6,7 +6,6 @@
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
-#include "storage/assets/disk.h"
 #include "storage/assets/note_images.h"
 #include "storage/diary.h"
 #include "storage/documents.h"
@@ -16,6 +15,7 @@
 #include "storage/topics/topic_ops.h"
 #include "storage/topics/topic_path_ops.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/walk.h"
 
 namespace ui::menus {
 
@@ -40,19 +40,18 @@ bool is_open_memo(const std::optional<storage::DocId>& open, const std::string& 
 // folder linking back up the tree neither loops nor lets the delete reach
 // notes outside the subtree; "assets" folders hold no notes.
 void subtree_note_files(const fs::path& folder, std::vector<fs::path>& out) {
-    for (const storage::disk::Entry& e : storage::disk::list(folder)) {
-        if (e.link) continue;
-        if (e.folder) {
-            if (e.name != L"assets") subtree_note_files(e.path, out);
-        } else if (e.path.extension() == L".txt") {
-            out.push_back(e.path);
-        }
-    }
+    sys::walk(folder, sys::Links::never, [&](const sys::WalkStep& step) {
+        const sys::DirEntry& e = step.entry;
+        if (e.link) return false;
+        if (e.folder) return e.name.native() != L"assets";
+        if (e.path.extension() == L".txt") out.push_back(e.path);
+        return false;
+    });
 }
 
 // A real folder, not a link or junction to one.
 bool is_plain_folder(const fs::path& folder) {
-    const auto a = storage::disk::attributes(folder);
+    const auto a = sys::attributes(folder);
     return a && a->folder && !a->link;
 }
 
@@ -70,7 +69,7 @@ void delete_diary_day(const CommandHooks& hooks, const storage::DocStores& store
     const storage::DocId id = storage::DocId::diary(date);
     if (const auto path = storage::doc_path(stores, id)) hooks.snapshot(*path);
     const fs::path file = storage::diary_day_path(stores.diary.root, date);
-    if (!storage::disk::exists(file)) {
+    if (!sys::exists(file)) {
         hooks.show_error(i18n_format(pick("Diary entry “{}” does not exist", "日记「{}」不存在"), {shown}));
         return;
     }
@@ -101,7 +100,7 @@ void delete_memo(const CommandHooks& hooks, const storage::DocStores& stores,
     const storage::DocId id = storage::DocId::memo(name);
     if (const auto path = storage::doc_path(stores, id)) hooks.snapshot(*path);
     const fs::path file = storage::memo_path(stores.memos.root, name);
-    if (!storage::disk::exists(file)) {
+    if (!sys::exists(file)) {
         hooks.show_error(storage::err_memo_missing(name).text());
         return;
     }

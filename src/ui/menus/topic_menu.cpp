@@ -53,7 +53,7 @@ void topic_context_menu(app::AppState& state, storage::TopicPath path, std::int3
         default:  // the HTML export is not part of the program yet
             return;
     }
-    nav::tree_changed(state);
+    nav::tree_changed(state, path);
 }
 
 }  // namespace ui::menus

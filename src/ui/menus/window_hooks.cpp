@@ -4,7 +4,7 @@
 #include "history/snapshot_log.h"
 #include "i18n/texts.h"
 #include "platform/dialog/boxes.h"
-#include "storage/assets/recycle_bin.h"
+#include "sys/recycle_bin.h"
 #include "ui/main_window.h"
 #include "ui/repaint.h"
 
@@ -47,7 +47,7 @@ CommandHooks window_hooks(app::AppState& state) {
     h.snapshot = [&state](const std::filesystem::path& file) {
         history::snapshot_file(state.notes.history, state.notes.storage.root, file);
     };
-    h.recycle = [](const std::filesystem::path& path) { return storage::move_to_recycle_bin(path); };
+    h.recycle = [](const std::filesystem::path& path) { return !sys::move_to_recycle_bin(path); };
     h.open = [&state](const storage::DocId& id) {
         app::open_document_and_focus(state, id);
         show_pending_error(state);

@@ -62,7 +62,7 @@ std::optional<dt::Date> open_diary_day(const app::AppState& state) {
 }
 
 struct TopicsSection {
-    std::vector<NavRow> rows;
+    const std::vector<NavRow>* rows = nullptr;
     RECT list{};
     std::int32_t scroll = 0;
 };
@@ -100,14 +100,14 @@ TopicsSection paint_topics_section(app::AppState& state, HDC dc, const LayoutMet
     in.cursor = state.editor.cursor;
     in.row_h = m.row_h;
     in.small_row_h = m.small_row_h;
-    out.rows = build_topics_section_rows(in);
+    out.rows = &memo_topic_rows(state.nav_panel.topic_rows, in);
 
     out.list = RECT{0, hb + sh, m.panel_w, b - m.padding};
     const std::int32_t visible = std::max(0, static_cast<std::int32_t>(out.list.bottom - out.list.top));
-    const std::int64_t total = rows_height(out.rows);
+    const std::int64_t total = rows_height(*out.rows);
     state.nav_panel.topics_scroll = clamp_list_scroll(state.nav_panel.topics_scroll, total, visible);
     out.scroll = state.nav_panel.topics_scroll;
-    paint_nav_rows(state, dc, m, out.rows,
+    paint_nav_rows(state, dc, m, *out.rows,
                    RowListArea{out.list.left, out.list.top, out.list.right, out.scroll, visible});
     paint_thumb(dc, m, out.list, total, out.scroll);
     return out;
@@ -160,7 +160,7 @@ void paint_drag_feedback(app::AppState& state, HDC dc, const LayoutMetrics& m, s
     const bool nested = !storage::parent_topic_path(dragged).empty();
     if (over_panel && topics.list.top <= my && my < topics.list.bottom) {
         std::int64_t y = std::int64_t{topics.list.top} - topics.scroll;
-        for (const NavRow& row : topics.rows) {
+        for (const NavRow& row : *topics.rows) {
             const std::int64_t bottom = y + row.height;
             if (y <= my && my < bottom) {
                 const bool valid =
@@ -192,27 +192,32 @@ void paint_drag_feedback(app::AppState& state, HDC dc, const LayoutMetrics& m, s
 }  // namespace
 
 void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m) {
-    const Rect c = client_rect(state.view.hwnd);
+    paint_nav_panel(state, dc, m, client_rect(state.view.hwnd));
+}
+
+void paint_nav_panel(app::AppState& state, HDC dc, const LayoutMetrics& m, const Rect& c) {
     const std::int32_t hb = c.top + m.header_h;
     const std::int32_t st = c.bottom - m.status_h;
-    check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.storage.root);
+    check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.topics_store);
 
     fill(dc, RECT{0, hb, m.panel_w, st}, kPanel);
     fill(dc, RECT{m.panel_w - 1, hb, m.panel_w, st}, kLine);
 
     const bool diary_visible = state.notes.settings.diary_visible;
     const bool diary_expanded = state.nav_panel.diary_expanded;
-    std::vector<NavRow> diary_rows;
+    static const std::vector<NavRow> kNoRows;
+    const std::vector<NavRow>* diary_rows = &kNoRows;
     if (diary_visible && diary_expanded) {
-        diary_rows = build_diary_rows(cached_diary_tree(state.nav_panel.cache, state.notes.diary_store),
-                                      state.notes.nav, open_diary_day(state), m.row_h);
+        diary_rows =
+            &memo_diary_rows(state.nav_panel.diary_rows, state.nav_panel.cache, state.notes.diary_store,
+                             state.notes.nav, open_diary_day(state), m.row_h);
     }
-    const std::int32_t dh = diary_list_height(hb, st, rows_height(diary_rows));
+    const std::int32_t dh = diary_list_height(hb, st, rows_height(*diary_rows));
     const std::int32_t b = topics_bottom(m, st, diary_visible, diary_expanded, dh);
     const std::int32_t sh = section_header_height(m);
 
     const TopicsSection topics = paint_topics_section(state, dc, m, hb, sh, b);
-    if (diary_visible) paint_diary_section(state, dc, m, b, sh, diary_rows, dh);
+    if (diary_visible) paint_diary_section(state, dc, m, b, sh, *diary_rows, dh);
     if (state.nav_panel.dragged_topic && state.input.mouse_inside)
         paint_drag_feedback(state, dc, m, hb, topics);
 }
@@ -224,7 +229,7 @@ void start_folder_watch(app::AppState& state) {
 }
 
 void on_watch_tick(app::AppState& state) {
-    if (check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.storage.root)) {
+    if (check_folder_changes(state.nav_panel.watch, state.nav_panel.cache, state.notes.topics_store)) {
         repaint(state.view);
     }
 }

@@ -11,6 +11,8 @@
 namespace ui::nav {
 
 void paint_nav_panel(app::AppState& state, HDC dc, const ui::LayoutMetrics& m);
+// The same for a given client rectangle.
+void paint_nav_panel(app::AppState& state, HDC dc, const ui::LayoutMetrics& m, const ui::Rect& client);
 
 // Starts timer 3 once the panel has been painted; the window calls it after
 // each paint.

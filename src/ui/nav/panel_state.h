@@ -14,6 +14,7 @@
 #include "ui/nav/action.h"
 #include "ui/nav/folder_watch.h"
 #include "ui/nav/row_cache.h"
+#include "ui/nav/rows_memo.h"
 
 namespace ui::nav {
 
@@ -58,6 +59,8 @@ struct NavPanel {
     std::optional<storage::TopicPath> dragged_topic;
     RowCache cache;
     FolderWatch watch;
+    TopicRowsMemo topic_rows;
+    DiaryRowsMemo diary_rows;
     bool watch_timer_on = false;
     NavBoxes boxes;
 };

@@ -1,17 +1,70 @@
 #include "ui/nav/row_cache.h"
 
+#include <algorithm>
+
 #include "base/utf8.h"
-#include "storage/assets/disk.h"
+#include "storage/meta/meta.h"
+#include "storage/topics/topic_path_ops.h"
+#include "sys/fs.h"
 
 namespace ui::nav {
 namespace {
 
+namespace fs = std::filesystem;
+
 // Listings of another storage folder are never shown for this one.
-void bind_root(RowCache& cache, const std::filesystem::path& root) {
+void bind_root(RowCache& cache, const fs::path& root) {
     if (cache.root == root) return;
     cache.root = root;
     forget_topic_listings(cache);
     forget_diary_listing(cache);
+}
+
+std::wstring folded(const fs::path& path) {
+    std::wstring text = path.native();
+    std::replace(text.begin(), text.end(), L'/', L'\\');
+    while (text.size() > 1 && text.back() == L'\\') text.pop_back();
+    return sys::fold_case(text);
+}
+
+// `inner` is `outer` or lies below it.
+bool within(const std::wstring& inner, const std::wstring& outer) {
+    if (outer.empty() || inner.size() < outer.size()) return false;
+    if (inner.compare(0, outer.size(), outer) != 0) return false;
+    return inner.size() == outer.size() || inner[outer.size()] == L'\\';
+}
+
+bool related(const std::wstring& a, const std::wstring& b) { return within(a, b) || within(b, a); }
+
+std::vector<bool> recorded_times(const storage::Storage& topics, const storage::TopicChildren& listing) {
+    std::vector<bool> out;
+    for (const auto* list : {&listing.open, &listing.closed}) {
+        for (const storage::TopicEntry& e : *list) {
+            const auto meta = storage::meta::meta_get(topics, storage::meta::meta_key(topics.root, e.file));
+            out.push_back(meta && meta->modified.has_value());
+        }
+    }
+    return out;
+}
+
+bool same_time(const std::optional<base::datetime::DateTime>& a,
+               const std::optional<base::datetime::DateTime>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a.has_value() || base::datetime::to_instant(*a) == base::datetime::to_instant(*b);
+}
+
+template <class Map, class Pred>
+bool erase_where(Map& map, Pred pred) {
+    bool any = false;
+    for (auto it = map.begin(); it != map.end();) {
+        if (pred(*it)) {
+            it = map.erase(it);
+            any = true;
+        } else {
+            ++it;
+        }
+    }
+    return any;
 }
 
 }  // namespace
@@ -20,31 +73,35 @@ const storage::TopicChildren& cached_topic_children(RowCache& cache, const stora
                                                     const storage::TopicPath& path) {
     bind_root(cache, topics.root);
     auto it = cache.children.find(path);
-    if (it != cache.children.end() && cache.enabled) return it->second;
-    storage::TopicChildren listed = storage::list_topic_children(topics, path);
+    if (it != cache.children.end() && cache.enabled) return it->second.listing;
+    CachedListing fresh;
+    fresh.listing = storage::list_topic_children(topics, path);
+    if (const auto dir = storage::topic_children_dir(topics.root, path)) fresh.folder = folded(*dir);
+    fresh.recorded_modified = recorded_times(topics, fresh.listing);
     if (it != cache.children.end()) {
-        it->second = std::move(listed);
-        return it->second;
+        it->second = std::move(fresh);
+        return it->second.listing;
     }
-    return cache.children.emplace(path, std::move(listed)).first->second;
+    return cache.children.emplace(path, std::move(fresh)).first->second.listing;
 }
 
 TopicFacts cached_topic_facts(RowCache& cache, const storage::Storage& topics,
                               const storage::TopicPath& path) {
     bind_root(cache, topics.root);
     if (cache.enabled) {
-        if (auto it = cache.facts.find(path); it != cache.facts.end()) return it->second;
+        if (auto it = cache.facts.find(path); it != cache.facts.end()) return it->second.facts;
     }
-    TopicFacts facts;
-    facts.has_children = storage::topic_has_children(topics.root, path);
-    if (facts.has_children) {
-        if (const auto dir = storage::topic_children_dir(topics.root, path)) {
-            const auto attributes = storage::disk::attributes(*dir);
-            facts.folder_is_link = attributes && attributes->link;
+    CachedFacts fresh;
+    fresh.facts.has_children = storage::topic_has_children(topics.root, path);
+    if (const auto dir = storage::topic_children_dir(topics.root, path)) {
+        fresh.folder = folded(*dir);
+        if (fresh.facts.has_children) {
+            const auto attributes = sys::attributes(*dir);
+            fresh.facts.folder_is_link = attributes && attributes->link;
         }
     }
-    if (cache.enabled) cache.facts[path] = facts;
-    return facts;
+    if (cache.enabled) cache.facts[path] = fresh;
+    return fresh.facts;
 }
 
 const std::vector<storage::DiaryYear>& cached_diary_tree(RowCache& cache, const storage::Storage& diary) {
@@ -56,8 +113,78 @@ const std::vector<storage::DiaryYear>& cached_diary_tree(RowCache& cache, const 
 void forget_topic_listings(RowCache& cache) {
     cache.children.clear();
     cache.facts.clear();
+    ++cache.topics_generation;
 }
 
-void forget_diary_listing(RowCache& cache) { cache.diary.reset(); }
+void forget_diary_listing(RowCache& cache) {
+    cache.diary.reset();
+    ++cache.diary_generation;
+}
+
+void forget_topic(RowCache& cache, const storage::TopicPath& path) {
+    const storage::TopicPath parent = storage::parent_topic_path(path);
+    const auto touched = [&](const storage::TopicPath& p) {
+        return p == parent || storage::topic_path_starts_with(p, path);
+    };
+    erase_where(cache.children, [&](const auto& item) { return touched(item.first); });
+    erase_where(cache.facts, [&](const auto& item) { return touched(item.first); });
+    ++cache.topics_generation;
+}
+
+void forget_topics_around(RowCache& cache, const fs::path& changed) {
+    const std::wstring at = folded(changed);
+    const bool a =
+        erase_where(cache.children, [&](const auto& item) { return related(at, item.second.folder); });
+    const bool b =
+        erase_where(cache.facts, [&](const auto& item) { return related(at, item.second.folder); });
+    if (a || b) ++cache.topics_generation;
+}
+
+void recheck_topic_times(RowCache& cache, const storage::Storage& topics) {
+    std::vector<storage::TopicPath> stale;
+    (void)storage::meta::meta_update(topics, [&](storage::meta::MetaEntries& entries) {
+        for (const auto& [path, cached] : cache.children) {
+            std::size_t i = 0;
+            bool same = true;
+            for (const auto* list : {&cached.listing.open, &cached.listing.closed}) {
+                for (const storage::TopicEntry& e : *list) {
+                    const auto it = entries.find(storage::meta::meta_key(topics.root, e.file));
+                    const storage::meta::MetaEntry* meta = it == entries.end() ? nullptr : &it->second;
+                    const bool recorded = meta != nullptr && meta->modified.has_value();
+                    const bool closed_same =
+                        meta != nullptr ? same_time(meta->closed, e.closed_at) : !e.closed_at;
+                    if (recorded != cached.recorded_modified[i] ||
+                        (recorded && !same_time(meta->modified, e.modified)) || !closed_same) {
+                        same = false;
+                    }
+                    ++i;
+                }
+            }
+            if (!same) stale.push_back(path);
+        }
+        return false;
+    });
+    for (const auto& path : stale) cache.children.erase(path);
+    if (!stale.empty()) ++cache.topics_generation;
+}
+
+void diary_entry_changed(RowCache& cache, const fs::path& changed, bool removed) {
+    if (!cache.diary) return;
+    const fs::path name = changed.filename();
+    // The temporary file of a save never is a day.
+    if (sys::fold_case(name.extension().native()) == sys::fold_case(L".tmp")) return;
+    if (!removed && storage::is_diary_file_name(base::utf8::from_path(name))) {
+        const auto date = storage::parse_diary_date(base::utf8::from_path(name.stem()));
+        const std::wstring at = folded(changed);
+        for (const auto& year : *cache.diary) {
+            for (const auto& month : year.months) {
+                for (const auto& day : month.days) {
+                    if (date && day.date == *date && folded(day.path) == at) return;
+                }
+            }
+        }
+    }
+    forget_diary_listing(cache);
+}
 
 }  // namespace ui::nav

@@ -6,8 +6,8 @@
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "outline/line_kinds.h"
-#include "storage/assets/disk.h"
 #include "storage/topics/topic_path_ops.h"
+#include "sys/walk.h"
 
 namespace ui::nav {
 namespace {
@@ -33,7 +33,7 @@ struct Walk {
     std::vector<NavRow>& rows;
     // Folders a linked subtopic folder led into: a link back up the tree
     // must not make the rows recurse without end.
-    storage::disk::FolderVisits visits;
+    sys::FolderVisits visits;
 
     void topic(const storage::TopicEntry& entry, bool closed, std::uint64_t depth) {
         const TopicFacts facts = cached_topic_facts(*in.cache, *in.topics, entry.path);
@@ -50,10 +50,20 @@ struct Walk {
         const bool current = row.current;
         const bool descend = row.has_children && row.expanded;
         rows.push_back(std::move(row));
-        if (current) build_outline_rows(in.text, in.cursor, in.small_row_h, depth + 1, rows);
+        if (current) outline(depth + 1);
         if (!descend) return;
         if (facts.folder_is_link && !visits.enter(children_dir(entry))) return;
         children(entry.path, depth + 1);
+    }
+
+    void outline(std::uint64_t depth) {
+        const std::size_t at = rows.size();
+        if (in.headings != nullptr) {
+            build_outline_rows(*in.headings, in.cursor, in.small_row_h, depth, rows);
+        } else {
+            build_outline_rows(in.text, in.cursor, in.small_row_h, depth, rows);
+        }
+        if (in.outline_places != nullptr) in.outline_places->push_back({at, depth, rows.size() - at});
     }
 
     void children(const TopicPath& parent, std::uint64_t depth) {
@@ -155,7 +165,11 @@ std::vector<OutlineHeading> outline_headings(std::string_view text) {
 
 void build_outline_rows(std::string_view text, std::uint64_t cursor, std::int32_t small_row_h,
                         std::uint64_t depth, std::vector<NavRow>& rows) {
-    const std::vector<OutlineHeading> headings = outline_headings(text);
+    build_outline_rows(outline_headings(text), cursor, small_row_h, depth, rows);
+}
+
+void build_outline_rows(const std::vector<OutlineHeading>& headings, std::uint64_t cursor,
+                        std::int32_t small_row_h, std::uint64_t depth, std::vector<NavRow>& rows) {
     // The last heading at or before the caret.
     const auto after =
         std::upper_bound(headings.begin(), headings.end(), cursor,

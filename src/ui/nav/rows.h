@@ -71,6 +71,13 @@ inline constexpr std::string_view kClosedKeySuffix = "::closed";
 // The headings of a text outside fenced blocks, in document order.
 [[nodiscard]] std::vector<OutlineHeading> outline_headings(std::string_view text);
 
+// Where the outline of a current topic went in a row list.
+struct OutlinePlace {
+    std::size_t at = 0;  // index of its first row
+    std::uint64_t depth = 0;
+    std::size_t count = 0;
+};
+
 // What the topic rows are built from.
 struct TopicRowInputs {
     RowCache* cache = nullptr;
@@ -82,6 +89,10 @@ struct TopicRowInputs {
     std::uint64_t cursor = 0;
     std::int32_t row_h = 0;
     std::int32_t small_row_h = 0;
+    // The headings of `text` when already known; parsed from it otherwise.
+    const std::vector<OutlineHeading>* headings = nullptr;
+    // Told where each outline went, when set.
+    std::vector<OutlinePlace>* outline_places = nullptr;
 };
 
 [[nodiscard]] NavRow topics_root_row(const TopicRowInputs& in);
@@ -89,6 +100,8 @@ void build_topic_rows(const TopicRowInputs& in, const storage::TopicPath& parent
                       std::vector<NavRow>& rows);
 void build_outline_rows(std::string_view text, std::uint64_t cursor, std::int32_t small_row_h,
                         std::uint64_t depth, std::vector<NavRow>& rows);
+void build_outline_rows(const std::vector<OutlineHeading>& headings, std::uint64_t cursor,
+                        std::int32_t small_row_h, std::uint64_t depth, std::vector<NavRow>& rows);
 // The root row, then the tree below it when the root is expanded.
 [[nodiscard]] std::vector<NavRow> build_topics_section_rows(const TopicRowInputs& in);
 

@@ -8,7 +8,6 @@
 #include "base/datetime.h"
 #include "editor/format_ops.h"
 #include "editor/insert_ops.h"
-#include "editor/layout/layout_lines.h"
 #include "i18n/texts.h"
 #include "storage/memos.h"
 #include "storage/settings.h"
@@ -143,7 +142,7 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
     const bool follows = open != nullptr && storage::topic_path_starts_with(open->path, dragged);
     if (follows) app::recycle_unreferenced_images(state.notes, state.editor, state.errors);
     auto moved = storage::move_topic(state.notes.topics_store, dragged, target);
-    tree_changed(state);
+    tree_changed(state, dragged);
     if (!moved) {
         show_error(state, i18n::i18n_format(i18n::text(TextId::MoveTopicFailed), {moved.error().text()}));
         return;
@@ -155,6 +154,7 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
             app::refresh_open_topic(state);
         }
     }
+    tree_changed(state, *moved);
     state.notes.nav.collapsed.erase(topic_key(target));
     if (auto info = storage::topic_info(state.notes.topics_store, *moved); info && info->closed) {
         if (target.empty()) {
@@ -187,7 +187,8 @@ void prompt_new_topic(app::AppState& state, storage::TopicPath parent) {
                                                   i18n::text(TextId::TopicNamePrompt), "");
     if (!name) return;
     auto created = storage::create_topic(state.notes.topics_store, parent, *name);
-    tree_changed(state);
+    // A failed create may have left its folders behind.
+    tree_changed(state, created ? *created : storage::child_topic_path(parent, *name));
     if (!created) {
         show_error(state, created.error().text());
         return;
@@ -198,6 +199,12 @@ void prompt_new_topic(app::AppState& state, storage::TopicPath parent) {
 void tree_changed(app::AppState& state) {
     forget_topic_listings(state.nav_panel.cache);
     forget_diary_listing(state.nav_panel.cache);
+}
+
+void diary_changed(app::AppState& state) { forget_diary_listing(state.nav_panel.cache); }
+
+void tree_changed(app::AppState& state, const storage::TopicPath& topic) {
+    forget_topic(state.nav_panel.cache, topic);
 }
 
 void open_history(app::AppState&, storage::DocId) {}

@@ -26,6 +26,11 @@ void prompt_new_topic(app::AppState& state, storage::TopicPath parent);
 // Call after a command changed the topic tree or the diary's files: the
 // next paint lists them afresh instead of waiting for the change report.
 void tree_changed(app::AppState& state);
+// The same for the diary's days alone.
+void diary_changed(app::AppState& state);
+// The same for a change of one topic (created, moved, renamed, closed,
+// reopened, deleted): only its parent and its own subtree are listed again.
+void tree_changed(app::AppState& state, const storage::TopicPath& topic);
 
 // The history of one document. The history dialog is not part of the
 // program yet, so this does nothing for now.

@@ -6,21 +6,15 @@
 
 #include <string>
 
-#include "storage/assets/disk.h"
-#include "storage/assets/recycle_bin.h"
+#include "sys/com_ptr.h"
+#include "sys/faults.h"
+#include "sys/fs.h"
+#include "sys/recycle_bin.h"
 
 namespace fs = std::filesystem;
 
-namespace storage {
+namespace sys {
 namespace {
-
-template <class T>
-struct ComPtr {
-    T* p = nullptr;
-    ~ComPtr() {
-        if (p) p->Release();
-    }
-};
 
 enum class Outcome { done, aborted, failed };
 
@@ -32,17 +26,17 @@ static_assert(kOperationFlags == 0x4654);
 
 Outcome recycle_with_file_operation(const fs::path& full) {
     ComPtr<IFileOperation> op;
-    if (FAILED(CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&op.p)))) {
+    if (FAILED(CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(op.put())))) {
         return Outcome::failed;
     }
-    if (FAILED(op.p->SetOperationFlags(kOperationFlags))) return Outcome::failed;
+    if (FAILED(op->SetOperationFlags(kOperationFlags))) return Outcome::failed;
     ComPtr<IShellItem> item;
-    if (FAILED(SHCreateItemFromParsingName(full.c_str(), nullptr, IID_PPV_ARGS(&item.p))))
+    if (FAILED(SHCreateItemFromParsingName(full.c_str(), nullptr, IID_PPV_ARGS(item.put()))))
         return Outcome::failed;
-    if (FAILED(op.p->DeleteItem(item.p, nullptr))) return Outcome::failed;
-    const HRESULT performed = op.p->PerformOperations();
+    if (FAILED(op->DeleteItem(item.get(), nullptr))) return Outcome::failed;
+    const HRESULT performed = op->PerformOperations();
     BOOL aborted = FALSE;
-    if (FAILED(op.p->GetAnyOperationsAborted(&aborted))) return Outcome::failed;
+    if (FAILED(op->GetAnyOperationsAborted(&aborted))) return Outcome::failed;
     if (aborted) return Outcome::aborted;
     return SUCCEEDED(performed) ? Outcome::done : Outcome::failed;
 }
@@ -61,18 +55,22 @@ Outcome recycle_with_older_call(const fs::path& full) {
 
 }  // namespace
 
-bool move_to_recycle_bin(const fs::path& path) {
-    const auto attributes = disk::attributes(path);
-    if (!attributes) return false;
+std::error_code move_to_recycle_bin(const fs::path& path) {
+    if (const auto injected = faults::on_call(faults::Op::recycle)) return injected;
+    const auto a = attributes(path);
+    if (!a) return {ERROR_FILE_NOT_FOUND, std::system_category()};
     // A link goes by itself: a shell that resolves it would take what it points to.
-    if (attributes->link) return attributes->folder ? disk::remove_folder(path) : disk::remove_file(path);
-    const fs::path full = disk::full_path(path);
+    if (a->link) return a->folder ? remove_folder(path) : remove_file(path);
+    const fs::path full = full_path(path);
+    const std::error_code declined(ERROR_CANCELLED, std::system_category());
     // The user declining to lose an item for good leaves it where it is.
-    if (recycle_with_file_operation(full) == Outcome::aborted) return !disk::exists(path);
-    if (!disk::exists(path)) return true;
-    if (recycle_with_older_call(full) == Outcome::aborted) return !disk::exists(path);
-    if (!disk::exists(path)) return true;
-    return disk::remove_tree(path);
+    if (recycle_with_file_operation(full) == Outcome::aborted)
+        return sys::exists(path) ? declined : std::error_code();
+    if (!sys::exists(path)) return {};
+    if (recycle_with_older_call(full) == Outcome::aborted)
+        return sys::exists(path) ? declined : std::error_code();
+    if (!sys::exists(path)) return {};
+    return remove_tree(path);
 }
 
-}  // namespace storage
+}  // namespace sys

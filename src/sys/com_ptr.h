@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace sys {
 
 template <class T>
 class ComPtr {
@@ -72,4 +72,4 @@ private:
     T* p_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace sys

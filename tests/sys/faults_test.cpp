@@ -1,0 +1,92 @@
+#include "sys/faults.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/fixture.h"
+#include "sys/fs.h"
+
+namespace {
+
+using sys::faults::Op;
+
+std::error_code os(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
+
+class Faults : public ::testing::Test {
+protected:
+    void TearDown() override { sys::faults::disarm(); }
+    testing_support::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(Faults, CallKOfOneOperationFailsAndTheOthersPass) {
+    struct Case {
+        const char* what;
+        sys::faults::Plan plan;
+        std::vector<bool> fails;  // of four renames in a row
+    };
+    const Case cases[] = {
+        {"nothing armed", {.op = Op::rename}, {false, false, false, false}},
+        {"the second call", {.op = Op::rename, .fail_call = 2}, {false, true, false, false}},
+        {"the third and later",
+         {.op = Op::rename, .fail_call = 3, .and_later = true},
+         {false, false, true, true}},
+        {"another operation armed",
+         {.op = Op::copy, .fail_call = 1, .and_later = true},
+         {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::write_file(dir_ / "0", "x");
+        sys::faults::arm({c.plan});
+        std::vector<bool> failed;
+        std::string at = "0";
+        for (int k = 1; k <= 4; ++k) {
+            const std::string next = std::to_string(k);
+            const std::error_code error = sys::rename_no_replace(dir_ / at, dir_ / next);
+            failed.push_back(static_cast<bool>(error));
+            if (error) {
+                EXPECT_EQ(error, os(ERROR_ACCESS_DENIED));
+            } else {
+                at = next;
+            }
+        }
+        EXPECT_EQ(failed, c.fails);
+        EXPECT_EQ(sys::faults::calls(Op::rename), 4u);
+        // A failed call did nothing.
+        EXPECT_EQ(testing_support::read_file(dir_ / at), "x");
+        (void)sys::remove_file(dir_ / at);
+    }
+}
+
+TEST_F(Faults, AByteBudgetCutsAWriteAndAReadPartWay) {
+    const auto file = dir_ / "note.txt";
+    sys::faults::arm({{.op = Op::write, .byte_budget = 5}});
+    EXPECT_EQ(sys::write_whole_file(file, "hello world", false), os(ERROR_DISK_FULL));
+    sys::faults::disarm();
+    EXPECT_EQ(testing_support::read_file(file), "hello");
+
+    sys::faults::arm({{.op = Op::read, .byte_budget = 3}});
+    std::string bytes = "left over";
+    EXPECT_EQ(sys::read_whole_file(file, bytes), os(ERROR_CRC));
+    EXPECT_EQ(bytes, "");
+    sys::faults::disarm();
+    ASSERT_FALSE(sys::read_whole_file(file, bytes));
+    EXPECT_EQ(bytes, "hello");
+}
+
+TEST_F(Faults, ThePlannedErrorIsTheOneReturnedAndDisarmingStartsTheCountAgain) {
+    testing_support::write_file(dir_ / "a", "x");
+    sys::faults::arm({{.op = Op::remove, .fail_call = 1, .error = os(ERROR_SHARING_VIOLATION)}});
+    EXPECT_EQ(sys::remove_file(dir_ / "a"), os(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(sys::exists(dir_ / "a"));
+    EXPECT_FALSE(sys::remove_file(dir_ / "a"));
+    EXPECT_EQ(sys::faults::calls(Op::remove), 2u);
+    sys::faults::disarm();
+    EXPECT_EQ(sys::faults::calls(Op::remove), 0u);
+}
