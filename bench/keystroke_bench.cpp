@@ -7,6 +7,8 @@
 // times the 0.5 MB figure at 50 MB, a resize with wrap off under 8 ms, and at
 // most twice the note's size in memory after 200 steps.
 // Run: build/wine/wine-run.sh build/bench/keystroke_bench.exe [keys per kind] [MB ...]
+// BENCH_PHASES=1 also prints each key's messages and repaint apart;
+// BENCH_NO_MEMORY=1 leaves out the 200 undo steps.
 
 #include <windows.h>
 

@@ -68,6 +68,7 @@ void load_text(EditorState& state, std::string content) {
     const std::size_t old_size = state.text.size();
     state.text = std::move(text);
     state.index.positions.reset();
+    state.index.line_feeds = {};
     state.index.refs.rebuild(state.text);
     if (state.on_text_change) state.on_text_change(state, 0, old_size, state.text.size());
     state.cursor = state.anchor = char_count(state);

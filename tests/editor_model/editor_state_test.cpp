@@ -70,6 +70,19 @@ TEST(LoadText, ResetsEverythingOfThePreviousDocument) {
     EXPECT_FALSE(state.ime_composing);
 }
 
+// The line count (the gutter's width) is kept through edits; a loaded text
+// of the same size as the old one must not keep the old count.
+TEST(LoadText, CountsTheLinesOfTheNewText) {
+    auto state = make_state("a\nb\nc", 0);
+    EXPECT_EQ(editor::line_feed_count(state), 2u);
+    editor::commit_replace(state, 1, 1, "\n\n", 3, false);
+    EXPECT_EQ(editor::line_feed_count(state), 4u);
+    editor::load_text(state, "abc\nde\n");  // seven bytes, as before
+    EXPECT_EQ(editor::line_feed_count(state), 2u);
+    editor::load_text(state, "1234567");
+    EXPECT_EQ(editor::line_feed_count(state), 0u);
+}
+
 TEST(BindDocument, AnotherFolderAsksForANewLayout) {
     editor::EditorState state;
     editor::bind_document(state, "C:/notes/topics/A.txt", "C:/notes/topics");

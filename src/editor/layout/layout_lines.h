@@ -10,9 +10,11 @@
 
 namespace editor {
 
-// Rebuilds the visual lines when `relayout` is set or the layout key
-// changed, then carries out a pending scroll request. Fills x and runs for
-// the segments near the view and the caret (see text_layout.h).
+// Brings the visual lines up to date when `relayout` is set or the layout
+// key changed, laying out again only what the recorded text changes, a new
+// width or new fonts reach (a request with neither lays out nothing), then
+// carries out a pending scroll request. Fills x and runs for the segments
+// near the view and the caret (see text_layout.h).
 void layout_lines(EditorState& state, LayoutMeasure& measure, const TextLayoutParams& params);
 
 // A segment with its x offsets and runs, filled now when it lies far from

@@ -4,8 +4,9 @@
 // changed) and moves the rest; the results equal those of a full rebuild.
 //
 // Memory: the x offsets and style runs of a segment are filled only for the
-// segments within a screen of the view and of the caret ("shaped"); elsewhere
-// both lists are empty. Every other field is always filled.
+// segments within a screen of the view and of the caret ("shaped"), and for
+// a segment a caret rule asks for (`shaped_line`); elsewhere both lists are
+// empty. Every other field is always filled.
 
 #include <array>
 #include <cstddef>

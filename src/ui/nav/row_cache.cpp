@@ -67,16 +67,24 @@ bool erase_where(Map& map, Pred pred) {
     return any;
 }
 
+// The subtopic folder of a path: the hint, or the topic looked up.
+std::optional<fs::path> subtopic_folder(const storage::Storage& topics, const storage::TopicPath& path,
+                                        const fs::path* hint) {
+    if (hint != nullptr) return *hint;
+    return storage::topic_children_dir(topics.root, path);
+}
+
 }  // namespace
 
 const storage::TopicChildren& cached_topic_children(RowCache& cache, const storage::Storage& topics,
-                                                    const storage::TopicPath& path) {
+                                                    const storage::TopicPath& path,
+                                                    const fs::path* subtopic_dir) {
     bind_root(cache, topics.root);
     auto it = cache.children.find(path);
     if (it != cache.children.end() && cache.enabled) return it->second.listing;
     CachedListing fresh;
     fresh.listing = storage::list_topic_children(topics, path);
-    if (const auto dir = storage::topic_children_dir(topics.root, path)) fresh.folder = folded(*dir);
+    if (const auto dir = subtopic_folder(topics, path, subtopic_dir)) fresh.folder = folded(*dir);
     fresh.recorded_modified = recorded_times(topics, fresh.listing);
     if (it != cache.children.end()) {
         it->second = std::move(fresh);
@@ -85,15 +93,15 @@ const storage::TopicChildren& cached_topic_children(RowCache& cache, const stora
     return cache.children.emplace(path, std::move(fresh)).first->second.listing;
 }
 
-TopicFacts cached_topic_facts(RowCache& cache, const storage::Storage& topics,
-                              const storage::TopicPath& path) {
+TopicFacts cached_topic_facts(RowCache& cache, const storage::Storage& topics, const storage::TopicPath& path,
+                              const fs::path* subtopic_dir) {
     bind_root(cache, topics.root);
     if (cache.enabled) {
         if (auto it = cache.facts.find(path); it != cache.facts.end()) return it->second.facts;
     }
     CachedFacts fresh;
     fresh.facts.has_children = storage::topic_has_children(topics.root, path);
-    if (const auto dir = storage::topic_children_dir(topics.root, path)) {
+    if (const auto dir = subtopic_folder(topics, path, subtopic_dir)) {
         fresh.folder = folded(*dir);
         if (fresh.facts.has_children) {
             const auto attributes = sys::attributes(*dir);

@@ -50,11 +50,14 @@ struct RowCache {
     std::uint64_t diary_generation = 0;
 };
 
-[[nodiscard]] const storage::TopicChildren& cached_topic_children(RowCache& cache,
-                                                                  const storage::Storage& topics,
-                                                                  const storage::TopicPath& path);
+// `subtopic_dir`, when given, is the path's subtopic folder as its parent's
+// listing shows it (beside its file), which spares looking the topic up.
+[[nodiscard]] const storage::TopicChildren& cached_topic_children(
+    RowCache& cache, const storage::Storage& topics, const storage::TopicPath& path,
+    const std::filesystem::path* subtopic_dir = nullptr);
 [[nodiscard]] TopicFacts cached_topic_facts(RowCache& cache, const storage::Storage& topics,
-                                            const storage::TopicPath& path);
+                                            const storage::TopicPath& path,
+                                            const std::filesystem::path* subtopic_dir = nullptr);
 [[nodiscard]] const std::vector<storage::DiaryYear>& cached_diary_tree(RowCache& cache,
                                                                        const storage::Storage& diary);
 

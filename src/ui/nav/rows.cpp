@@ -36,7 +36,8 @@ struct Walk {
     sys::FolderVisits visits;
 
     void topic(const storage::TopicEntry& entry, bool closed, std::uint64_t depth) {
-        const TopicFacts facts = cached_topic_facts(*in.cache, *in.topics, entry.path);
+        const std::filesystem::path dir = children_dir(entry);
+        const TopicFacts facts = cached_topic_facts(*in.cache, *in.topics, entry.path, &dir);
         NavRow row;
         row.kind = NavRowKind::Topic;
         row.height = in.row_h;
@@ -52,8 +53,8 @@ struct Walk {
         rows.push_back(std::move(row));
         if (current) outline(depth + 1);
         if (!descend) return;
-        if (facts.folder_is_link && !visits.enter(children_dir(entry))) return;
-        children(entry.path, depth + 1);
+        if (facts.folder_is_link && !visits.enter(dir)) return;
+        children(entry.path, &dir, depth + 1);
     }
 
     void outline(std::uint64_t depth) {
@@ -66,9 +67,9 @@ struct Walk {
         if (in.outline_places != nullptr) in.outline_places->push_back({at, depth, rows.size() - at});
     }
 
-    void children(const TopicPath& parent, std::uint64_t depth) {
+    void children(const TopicPath& parent, const std::filesystem::path* dir, std::uint64_t depth) {
         // A copy: listing deeper levels may add to the cache meanwhile.
-        const storage::TopicChildren listed = cached_topic_children(*in.cache, *in.topics, parent);
+        const storage::TopicChildren listed = cached_topic_children(*in.cache, *in.topics, parent, dir);
         for (const storage::TopicEntry& entry : listed.open) topic(entry, false, depth);
         if (listed.closed.empty()) return;
         NavRow group;
@@ -202,7 +203,7 @@ void build_topic_rows(const TopicRowInputs& in, const TopicPath& parent, std::ui
                       std::vector<NavRow>& rows) {
     Walk walk{in, rows, {}};
     (void)walk.visits.enter(in.topics->root / L"topics");
-    walk.children(parent, depth);
+    walk.children(parent, nullptr, depth);
 }
 
 std::vector<NavRow> build_topics_section_rows(const TopicRowInputs& in) {
