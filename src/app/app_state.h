@@ -18,6 +18,7 @@
 #include "ui/input/input_state.h"
 #include "ui/input/mouse/gestures.h"
 #include "ui/nav/panel_state.h"
+#include "ui/paint/memo_tabs.h"
 #include "ui/timer_state.h"
 #include "ui/tool_windows.h"
 #include "ui/view_state.h"
@@ -35,6 +36,7 @@ struct AppState {
     ui::nav::NavPanel nav_panel;
     ui::nav::RegionState regions;
     ui::input::mouse::MouseGestures mouse;
+    ui::paint::MemoTabs memo_tabs;  // the header's memo names between paints
 };
 
 // The state `main` builds for the main window from what start-up read: the

@@ -53,10 +53,21 @@ class Shot:
         return [tuple(r) for r in out]
 
     def panel(self):
-        """Left and right edges of the navigation panel, from its background at mid height."""
+        """Left and right edges of the navigation panel, from its background at mid height (the
+        splitter band beyond its right edge has the same colour)."""
         y = self.height // 2
-        xs = [x for x in range(self.width // 2) if self.px(x, y) == (0xF3, 0xF3, 0xF3)]
-        return xs[0], xs[-1] + 1
+        left = next(x for x in range(self.width // 2) if self.px(x, y) == (0xF3, 0xF3, 0xF3))
+        right = left
+        while self.px(right, y) == (0xF3, 0xF3, 0xF3):
+            right += 1
+        return left, right
+
+    def band_lines(self):
+        """The header's bottom line and the status bar's top line: the grey lines just inside the
+        panel's left edge nearest the top and the bottom (the frame Wine draws is left out)."""
+        x = self.panel()[0] + 1
+        lines = [y for y in range(self.height) if self.px(x, y) == (0xC8, 0xC8, 0xC8)]
+        return lines[0], lines[-1]
 
     def rule(self):
         """The x of the gutter's rule and the rows it spans: the text area."""
@@ -74,27 +85,14 @@ class Shot:
         x, top, bottom = self.rule()
         return self.bands(x + 3, self.width - 40, top, bottom)
 
-    def panel_top(self):
-        """The top of the Topics header, the panel's first row."""
-        left, _ = self.panel()
-        return next(y for y in range(self.height) if self.px(left + 1, y) == (0xEA, 0xEA, 0xEA))
-
-    def panel_bottom(self):
-        """Where the panel's right border line ends: the status bar starts below it."""
-        left, right = self.panel()
-        mid = self.height // 2
-        border = next((x for x in range(left, right) if self.px(x, mid) == (0xC8, 0xC8, 0xC8)), None)
-        if border is None:
-            return self.height
-        y = mid
-        while y < self.height and self.px(border, y) == (0xC8, 0xC8, 0xC8):
-            y += 1
-        return y
-
     def panel_rows(self):
-        """The inked rows of the panel, from its header down: the header, caption and status bar are left out."""
+        """The inked rows of the panel, from its header down (the window's header above and the
+        status bar below are left out)."""
         left, right = self.panel()
-        return self.bands(left + 2, right - 16, self.panel_top(), self.panel_bottom())
+        header, status = self.band_lines()
+        top = next(y for y in range(header + 1, self.height)
+                   if self.px(left, y) in ((0xEA, 0xEA, 0xEA), (0xF3, 0xF3, 0xF3)))
+        return self.bands(left + 2, right - 16, top, status)
 
 
 class Mouse:

@@ -112,6 +112,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
+    // Takes reports until `done` holds; a loaded machine may deliver them late.
+    template <typename Done>
+    void settle_until(Done done) {
+        for (int i = 0; i < 250 && !done(); ++i) {
+            (void)ui::nav::check_folder_changes(watch_, cache_, storage_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        settle();
+    }
     bool listed(const storage::TopicPath& p) const { return cache_.children.contains(p); }
     bool facts(const storage::TopicPath& p) const { return cache_.facts.contains(p); }
 };
@@ -121,7 +130,7 @@ protected:
 TEST_F(TargetedRefresh, ASavedSubtopicDropsOnlyTheListingsAroundIt) {
     ASSERT_TRUE(storage::write_file_atomic(path("topics/A/A1.txt"), "saved").ok());
     set_times("topics/A/A1.txt", "2030-01-01T00:00:00Z");
-    settle();
+    settle_until([&] { return !listed({"A"}) && !facts({"A"}); });
     EXPECT_FALSE(listed({"A"}));
     EXPECT_FALSE(facts({"A"}));
     EXPECT_TRUE(listed({"B"}));
@@ -131,7 +140,7 @@ TEST_F(TargetedRefresh, ASavedSubtopicDropsOnlyTheListingsAroundIt) {
 
 TEST_F(TargetedRefresh, AnOutsideChangeOfATimeInMetaTxtDropsOnlyThatListing) {
     set_times("topics/B/B1.txt", "2030-01-01T00:00:00Z");
-    settle();
+    settle_until([&] { return !listed({"B"}); });
     EXPECT_FALSE(listed({"B"}));
     EXPECT_TRUE(listed({"A"}));
     EXPECT_TRUE(listed({}));
@@ -145,7 +154,7 @@ TEST_F(TargetedRefresh, ADiaryDayWrittenOverKeepsTheDiaryAndANewDayDropsIt) {
     EXPECT_TRUE(listed({"A"}));
 
     file("diary/2024/05/2024-05-02.txt", "new");
-    settle();
+    settle_until([&] { return cache_.diary_generation != before; });
     const auto& days = ui::nav::cached_diary_tree(cache_, storage_).front().months.front().days;
     EXPECT_EQ(days.size(), 2u);
 }

@@ -123,6 +123,20 @@ TEST_F(Mouse, ClickPlacesTheCaretAndShiftClickExtendsTheSelection) {
     EXPECT_EQ(e().cursor, 9u);
 }
 
+TEST_F(Mouse, ClicksAndShiftClicksLayNoLineOutAgain) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " 行\n";
+    load(text);
+    constexpr std::size_t kUntouched = 999999;
+    e().layout_memory.last_relaid_lines = kUntouched;
+    click(at_char(30));
+    click(at_char(50), true);
+    paint();
+    ASSERT_EQ(e().cursor, 50u);
+    const std::size_t relaid = e().layout_memory.last_relaid_lines;
+    EXPECT_TRUE(relaid == kUntouched || relaid == 0) << relaid << " lines";
+}
+
 TEST_F(Mouse, DoubleClickSelectsTheWordOrTheCharacterUnderThePointer) {
     load("hello 世界_9, ok ");
     const struct {

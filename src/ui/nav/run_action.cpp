@@ -20,6 +20,7 @@
 #include "ui/nav/rows.h"
 #include "ui/repaint.h"
 #include "ui/text_area.h"
+#include "ui/toolbar/insert_image.h"
 
 namespace ui::nav {
 namespace {
@@ -115,7 +116,9 @@ struct Runner {
         editor_tail(state);
     }
     // Choosing an image from a file comes with the toolbar's image command.
-    void operator()(InsertImage&) {}
+    void operator()(InsertImage&) {
+        if (toolbar::insert_image_from_file(state)) editor_tail(state);
+    }
     void operator()(JumpTo& a) {
         const std::uint64_t at = std::min<std::uint64_t>(a.index, editor::char_count(state.editor));
         state.editor.cursor = at;

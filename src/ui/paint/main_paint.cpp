@@ -8,8 +8,12 @@
 #include "platform/gdi/draw.h"
 #include "ui/main_window.h"
 #include "ui/nav/panel_paint.h"
+#include "ui/paint/chrome_draw.h"
+#include "ui/paint/header_paint.h"
 #include "ui/paint/scrollbars.h"
+#include "ui/paint/status_paint.h"
 #include "ui/text_area.h"
+#include "ui/toolbar/toolbar_paint.h"
 #include "ui/window_rules.h"
 
 namespace ui::paint {
@@ -20,11 +24,7 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kThumb = 0xCDCDCD;
 constexpr COLORREF kCaret = 0x202020;
 
-void fill(HDC dc, const RECT& r, COLORREF color) {
-    if (r.left >= r.right || r.top >= r.bottom) return;
-    platform::gdi::UniqueBrush brush(CreateSolidBrush(color));
-    if (brush) FillRect(dc, &r, brush.get());
-}
+Rect from_rect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 bool same_rect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -32,7 +32,7 @@ bool same_rect(const RECT& a, const RECT& b) {
 
 void paint_editor_area(app::AppState& state, const PaintContext& context, const LayoutMetrics& m,
                        const Rect& c, const Rect& text) {
-    fill(context.dc, to_rect(editor_area(m, c)), kWhite);
+    fill(context.dc, editor_area(m, c), kWhite);
     const editor::TextLayoutParams params = text_layout_params(state, text, m.padding);
     editor::EditorState& e = state.editor;
     if (params.view_w != e.view_width || params.view_h != e.view_height) {
@@ -87,7 +87,15 @@ void paint_caret(app::AppState& state, HDC dc, const Rect& t) {
         state.view.caret_box = box;
         state.view.caret_on = true;
     }
-    if (focused && (moved || state.view.caret_on) && caret.height > 0) fill(dc, box, kCaret);
+    if (focused && (moved || state.view.caret_on) && caret.height > 0) fill(dc, from_rect(box), kCaret);
+}
+
+// Blue while dragged or under the mouse, so that the user sees it can be grabbed.
+void paint_splitter(app::AppState& state, HDC dc, const LayoutMetrics& m, const Rect& c) {
+    const Rect band = splitter_band(m, c);
+    fill(dc, band, state.mouse.splitter_drag || under_mouse(state, band) ? kBlue : kBand);
+    fill(dc, Rect{band.left, band.top, band.left + 1, band.bottom}, kLine);
+    push_region(state, {}, nav::Splitter{}, band, nav::CursorKind::SizeWestEast);
 }
 
 }  // namespace
@@ -95,13 +103,18 @@ void paint_caret(app::AppState& state, HDC dc, const Rect& t) {
 void paint_main_window(app::AppState& state, const PaintContext& context, const RECT& area) {
     const Rect c = client_rect(state.view.hwnd);
     const LayoutMetrics m = layout_metrics(state.view);
+    // Rebuilt from nothing, so exactly what is painted can be clicked.
     ui::nav::clear_regions(state.regions);
-    fill(context.dc, area, kWhite);
+    fill(context.dc, from_rect(area), kWhite);
+    paint_header(state, context.dc, m, c);
     ui::nav::paint_nav_panel(state, context.dc, m);
     const Rect text = text_rect(m, client_rect(state.view.hwnd));
     paint_editor_area(state, context, m, c, text);
     paint_scrollbars(state, context.dc, m, text);
     paint_caret(state, context.dc, text);
+    toolbar::paint_toolbar(state, context.dc, m, c);
+    paint_status_bar(state, context.dc, m, c);
+    paint_splitter(state, context.dc, m, c);
 }
 
 }  // namespace ui::paint

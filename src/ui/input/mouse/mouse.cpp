@@ -268,7 +268,7 @@ void handle_left_down(app::AppState& state, std::int32_t x, std::int32_t y, bool
         state.view.editor_focused = true;
         state.input.drag_selecting = true;
         state.view.caret_on = true;
-        e.relayout = true;
+        // A caret move changes no line's layout: nothing to lay out again.
         repaint(state);
         SetCapture(state.view.hwnd);
         // Timer 1 drives the scrolling while the pointer rests past an edge.
