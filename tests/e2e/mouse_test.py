@@ -1,5 +1,5 @@
 """The real program driven with the mouse under Wine: clicks, Shift-clicks,
-double clicks, drag selection with autoscroll, the wheel, the editor menu
+double clicks, drag selection with autoscroll, the wheel, the editor menu,
 the topic menu's close, reopen, rename and delete, a diary day's delete and a
 memo tab's rename and delete, checked on disk.
 
