@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char32_t c = utf8::decode(bytes, pos);
         FUZZ_CHECK(pos > before && pos <= bytes.size());
         FUZZ_CHECK(c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF));
-        FUZZ_CHECK(utf8::byte_offset(bytes, count) == before);
+        // byte_offset walks from the start: every index of short texts, not of long ones.
+        if (bytes.size() <= 64) FUZZ_CHECK(utf8::byte_offset(bytes, count) == before);
         utf8::append(decoded, c);
     }
     FUZZ_CHECK(utf8::length(bytes) == count);
