@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/current_doc.h"
 #include "app/panic_log.h"
+#include "app/shortcut/refresh.h"
 #include "app/start.h"
 #include "platform/window.h"
 #include "ui/main_window.h"
@@ -18,6 +19,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HWND window = app::create_main_window(instance);
     if (window == nullptr) return 0;
     app::install_panic_hooks();
+    app::shortcut::start_shortcut_worker();
 
     app::AppState* state = app::build_app_state(window);
     app::open_start_documents(*state, app::open_variable());

@@ -1,5 +1,7 @@
 #include "storage/atomic_write.h"
 
+#include <optional>
+
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "sys/fs.h"
@@ -14,9 +16,34 @@ fs::path atomic_temp_path(const fs::path& target) {
     return temp;
 }
 
+fs::path atomic_temp_path(const fs::path& target, unsigned n) {
+    if (n <= 1) return atomic_temp_path(target);
+    fs::path temp = target;
+    temp.replace_filename(target.stem().wstring() + L"-" + std::to_wstring(n) + L".tmp");
+    return temp;
+}
+
+namespace {
+
+// Far more than a folder holds by accident; past it the target is written directly.
+constexpr unsigned kTempNameTries = 1000;
+
+// The first temporary name that names nothing yet, so that the write never
+// replaces or deletes a file it did not make. A target that itself ends in
+// ".tmp" is its own first choice and so never taken.
+std::optional<fs::path> free_temp_path(const AtomicWriteCalls& calls, const fs::path& target) {
+    for (unsigned n = 1; n <= kTempNameTries; ++n) {
+        fs::path temp = atomic_temp_path(target, n);
+        if (temp != target && !calls.exists(temp)) return temp;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 const AtomicWriteCalls& system_write_calls() {
     static const AtomicWriteCalls calls{&sys::create_folders, &sys::write_whole_file, &sys::replace_file,
-                                        &sys::remove_file, &sys::is_disk_full};
+                                        &sys::remove_file,    &sys::is_disk_full,     &sys::exists};
     return calls;
 }
 
@@ -36,13 +63,16 @@ base::Status write_file_atomic_with(const AtomicWriteCalls& calls, const fs::pat
         }
     }
 
-    const fs::path temp = atomic_temp_path(target);
+    const std::optional<fs::path> temp = free_temp_path(calls, target);
     // The flush comes before the move: moved first, a power loss could leave
     // a target whose data never reached the disk.
-    const std::error_code temp_error = calls.write_file(temp, bytes, true);
-    if (!temp_error) {
-        if (!calls.replace_file(temp, target)) return {};
-        (void)calls.delete_file(temp);
+    std::error_code temp_error = std::make_error_code(std::errc::file_exists);
+    if (temp) {
+        temp_error = calls.write_file(*temp, bytes, true);
+        if (!temp_error) {
+            if (!calls.replace_file(*temp, target)) return {};
+            (void)calls.delete_file(*temp);
+        }
     }
 
     const std::string message = i18n::i18n_format(i18n::pick("Failed to write file: {}", "写入文件失败：{}"),

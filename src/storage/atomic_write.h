@@ -13,10 +13,15 @@ namespace storage {
 
 // The target with its extension replaced by "tmp" (added when it has none).
 [[nodiscard]] std::filesystem::path atomic_temp_path(const std::filesystem::path& target);
+// The n-th choice of temporary name: atomic_temp_path for 1, then
+// "<stem>-<n>.tmp" beside it.
+[[nodiscard]] std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned n);
 
 // Creates the target's missing folders, then writes through the temporary
 // file. When that cannot be done the bytes are written to the target
 // directly, except after a full disk (which would only truncate the target).
+// A file that already has the temporary name is never written over: the
+// first free "<stem>-<n>.tmp" is used instead.
 [[nodiscard]] base::Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes);
 
 // The file calls the write is made of, so tests can make each one fail.
@@ -26,6 +31,7 @@ struct AtomicWriteCalls {
     std::error_code (*replace_file)(const std::filesystem::path& from, const std::filesystem::path& to);
     std::error_code (*delete_file)(const std::filesystem::path& path);
     bool (*is_disk_full)(const std::error_code& error);
+    bool (*exists)(const std::filesystem::path& path);
 };
 [[nodiscard]] const AtomicWriteCalls& system_write_calls();
 [[nodiscard]] base::Status write_file_atomic_with(const AtomicWriteCalls& calls,

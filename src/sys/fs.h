@@ -67,6 +67,9 @@ struct FileId {
 [[nodiscard]] Result<FileId> file_id(const std::filesystem::path& path);
 
 [[nodiscard]] std::error_code read_whole_file(const std::filesystem::path& path, std::string& out);
+// The first `limit` bytes of the file, or all of a shorter one.
+[[nodiscard]] std::error_code read_file_start(const std::filesystem::path& path, std::size_t limit,
+                                              std::string& out);
 // Creates or truncates the file and writes all bytes; with `flush` the data
 // reaches the disk before the file is closed.
 [[nodiscard]] std::error_code write_whole_file(const std::filesystem::path& path, std::string_view bytes,

@@ -192,6 +192,29 @@ std::error_code read_whole_file(const fs::path& path, std::string& out) {
     return {};
 }
 
+std::error_code read_file_start(const fs::path& path, std::size_t limit, std::string& out) {
+    out.clear();
+    UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return last_error();
+    out.resize(limit);
+    std::size_t total = 0;
+    while (total < limit) {
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(limit - total, 1u << 20));
+        DWORD got = 0;
+        if (!ReadFile(file.get(), out.data() + total, ask, &got, nullptr)) {
+            const std::error_code error = last_error();
+            out.clear();
+            return error;
+        }
+        if (got == 0) break;
+        total += got;
+    }
+    out.resize(total);
+    return {};
+}
+
 std::error_code write_whole_file(const fs::path& path, std::string_view bytes, bool flush) {
     if (const auto injected = faults::on_call(faults::Op::open)) return injected;
     // OPEN_ALWAYS and then truncating: CREATE_ALWAYS refuses an existing

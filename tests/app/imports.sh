@@ -13,4 +13,8 @@ for dll in $dlls; do
     *) echo "imports $dll"; bad=1 ;;
   esac
 done
+# The packaging calls are looked up at run time: Windows before 8 lacks them.
+if "$objdump" -p "$exe" | grep -q 'GetCurrentPackage'; then
+  echo "imports a packaging call"; bad=1
+fi
 exit $bad

@@ -78,13 +78,16 @@ TEST(AtomicWrite, CreatesFoldersWritesAndReplaces) {
     EXPECT_FALSE(testing_support::exists(dir / "a/b/日记/2026-03-05.tmp"));
 }
 
-TEST(AtomicWrite, OverwritesAStaleTemporaryFile) {
+// A file with the temporary name may be a crash's left-over or a file of the
+// user's own: the write cannot tell, so it takes a free name and leaves it.
+TEST(AtomicWrite, LeavesAStaleTemporaryFileAlone) {
     TempDir dir;
     write_file(dir / "meta.tmp", "left over from a crash, longer than the new text");
     write_file(dir / "meta.txt", "old");
     ASSERT_TRUE(storage::write_file_atomic(dir / "meta.txt", "new").ok());
     EXPECT_EQ(read_file(dir / "meta.txt"), "new");
-    EXPECT_FALSE(testing_support::exists(dir / "meta.tmp"));
+    EXPECT_EQ(read_file(dir / "meta.tmp"), "left over from a crash, longer than the new text");
+    EXPECT_FALSE(testing_support::exists(dir / "meta-2.tmp"));
 }
 
 TEST(AtomicWrite, ReplacesAHiddenTarget) {
@@ -189,6 +192,7 @@ struct FakeDisk {
     std::error_code fail_temp_write{};
     std::error_code fail_replace{};
     std::error_code fail_direct_write{};
+    std::vector<std::string> taken{};  // names that exist before the write
 };
 FakeDisk* fake = nullptr;
 
@@ -212,6 +216,11 @@ const storage::AtomicWriteCalls kFakeCalls{
         return std::error_code(ERROR_ACCESS_DENIED, std::system_category());
     },
     &sys::is_disk_full,
+    [](const fs::path& path) {
+        for (const std::string& name : fake->taken)
+            if (name == name_of(path)) return true;
+        return false;
+    },
 };
 
 std::error_code os(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
@@ -254,6 +263,15 @@ TEST(AtomicWriteSteps, EachFailureTakesItsPath) {
          {.fail_temp_write = os(ERROR_HANDLE_DISK_FULL)},
          {"folders d", temp_write},
          ERROR_HANDLE_DISK_FULL},
+        {"temporary name taken by another file: the next free one",
+         {.taken = {"meta.tmp", "meta-2.tmp"}},
+         {"folders d", "write meta-3.tmp flushed x", "replace meta-3.tmp meta.txt"},
+         0},
+        {"taken name and a failed rename: only this write's own file is deleted",
+         {.fail_replace = os(ERROR_ACCESS_DENIED), .taken = {"meta.tmp"}},
+         {"folders d", "write meta-2.tmp flushed x", "replace meta-2.tmp meta.txt", "delete meta-2.tmp",
+          direct_write},
+         0},
         {"folders fail: nothing written",
          {.fail_folders = os(ERROR_ACCESS_DENIED)},
          {"folders d"},
@@ -279,6 +297,30 @@ TEST(AtomicWriteSteps, EachFailureTakesItsPath) {
                                               : "Failed to write file: \"C:\\\\notes\\\\d\\\\meta.txt\"")
             << c.name;
     }
+}
+
+TEST(AtomicWriteSteps, ATargetNamedLikeItsTemporaryIsNeverItsOwnTemporary) {
+    FakeDisk disk;
+    fake = &disk;
+    const base::Status status =
+        storage::write_file_atomic_with(kFakeCalls, fs::path(L"d") / L"report.tmp", "x");
+    fake = nullptr;
+    EXPECT_TRUE(status.ok());
+    EXPECT_EQ(disk.calls, (std::vector<std::string>{"folders d", "write report-2.tmp flushed x",
+                                                    "replace report-2.tmp report.tmp"}));
+}
+
+TEST(AtomicWrite, AnotherFileWithTheTemporaryNameIsLeftAlone) {
+    TempDir dir;
+    write_file(dir / "Plan.tmp", "the user's own file");
+    write_file(dir / "Plan-2.tmp", "another one");
+    for (const char* bytes : {"page one", "page two"}) {
+        ASSERT_TRUE(storage::write_file_atomic(dir / "Plan.html", bytes).ok());
+        EXPECT_EQ(read_file(dir / "Plan.html"), bytes);
+    }
+    EXPECT_EQ(read_file(dir / "Plan.tmp"), "the user's own file");
+    EXPECT_EQ(read_file(dir / "Plan-2.tmp"), "another one");
+    EXPECT_FALSE(testing_support::exists(dir / "Plan-3.tmp"));
 }
 
 TEST(AtomicWriteSteps, NoParentFolderMeansNoFolderStep) {

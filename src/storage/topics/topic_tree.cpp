@@ -332,6 +332,12 @@ void list_all_topics(const Storage& storage, const TopicPath& path,
     walk(storage, path, *dir, [&](const TopicEntry& e, bool) { out.emplace_back(e.path, e.file); });
 }
 
+void list_all_topic_entries(const Storage& storage, const TopicPath& path, std::vector<TopicEntry>& out) {
+    const auto dir = topic_children_dir(storage.root, path);
+    if (!dir) return;
+    walk(storage, path, *dir, [&](const TopicEntry& e, bool) { out.push_back(e); });
+}
+
 void collect_subtree_topics(const Storage& storage, const TopicPath& path, std::vector<TopicPath>& out) {
     std::optional<fs::path> dir;
     if (path.empty()) {

@@ -74,6 +74,8 @@ struct ListedChildren {
 // children before closed ones. A linked folder is entered once at most.
 void list_all_topics(const Storage& storage, const TopicPath& path,
                      std::vector<std::pair<TopicPath, std::filesystem::path>>& out);
+// The same walk with each topic's whole entry (its closed flag included).
+void list_all_topic_entries(const Storage& storage, const TopicPath& path, std::vector<TopicEntry>& out);
 // The path itself (when it exists) and every descendant, depth first.
 void collect_subtree_topics(const Storage& storage, const TopicPath& path, std::vector<TopicPath>& out);
 

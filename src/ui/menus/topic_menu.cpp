@@ -6,6 +6,7 @@
 #include "i18n/texts.h"
 #include "platform/menu.h"
 #include "storage/topics/topic_tree.h"
+#include "ui/export/export_command.h"
 #include "ui/menus/doc_commands.h"
 #include "ui/menus/window_hooks.h"
 #include "ui/nav/run_action.h"
@@ -44,13 +45,16 @@ void topic_context_menu(app::AppState& state, storage::TopicPath path, std::int3
         case 3:
             rename_topic(window_hooks(state), state.notes.topics_store, open, path);
             break;
+        case 4:
+            export_topic_html(state, path);
+            return;
         case 5:
             nav::open_history(state, storage::DocId::topic(std::move(path)));
             return;
         case 6:
             delete_topic(window_hooks(state), state.notes.topics_store, open, path);
             break;
-        default:  // the HTML export is not part of the program yet
+        default:
             return;
     }
     nav::tree_changed(state, path);
