@@ -70,6 +70,7 @@ struct ListedChildren {
 };
 [[nodiscard]] ListedChildren list_topic_children_in(const Storage& storage, const TopicPath& path,
                                                     const std::filesystem::path& dir);
+
 // Every topic below the path, each right before its own subtree; open
 // children before closed ones. A linked folder is entered once at most.
 void list_all_topics(const Storage& storage, const TopicPath& path,
