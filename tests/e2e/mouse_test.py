@@ -1,6 +1,7 @@
 """The real program driven with the mouse under Wine: clicks, Shift-clicks,
-double clicks, drag selection with autoscroll, the wheel, the editor menu
-and the topic menu's close, reopen, rename and delete, checked on disk.
+double clicks, drag selection with autoscroll, the wheel, the editor menu,
+the topic menu's close, reopen, rename and delete, a diary day's delete and a
+memo tab's rename and delete, checked on disk.
 
 Positions are found on the window's own pixels: the gutter rule and the
 inked lines of the text, the inked rows of the navigation panel."""
@@ -274,6 +275,53 @@ def deleting_a_diary_day_from_its_row(args):
     with_program(args, case)
 
 
+def renaming_and_deleting_a_memo_from_its_tab(args):
+    trash = os.path.join(os.path.dirname(args.display_file), "xdg-data", "Trash", "files")
+
+    def tab(p, w):
+        band, runs = Shot(p, w).header_runs()
+        return (runs[0][0] + runs[0][1]) // 2, (band[0] + band[1]) // 2  # the first tab from the left
+
+    def case(p):
+        name = f"Idea{time.time_ns() % 100000}"
+        write(p, f"memos/{name}.txt", "memo")
+        w = p.window()
+        p.focus(w)
+        settle()
+        m = Mouse(p, w)
+        m.click(*tab(p, w))  # opens the memo at once
+        driver.poll("the memo open", lambda: p.title(w).endswith(f"{name}.txt"), timeout=15)
+        p.type("+")
+        m.click(*tab(p, w), "3")
+        settle()
+        p.key("Down", "Down", "Return")  # Rename
+        box = p.window("^(Rename memo|重命名备忘录)$")
+        p.focus(box)
+        p.key("ctrl+a", "BackSpace")
+        p.type(name + "X")
+        p.key("Return")
+        driver.poll("the renamed memo open", lambda: p.title(w).endswith(f"{name}X.txt"), timeout=15)
+        expect(p.read(f"memos/{name}X.txt") == b"memo+", f"saved before the rename: {p.read(f'memos/{name}X.txt')!r}")
+        expect(not os.path.exists(p.note(f"memos/{name}.txt")), "the old file stayed")
+
+        settle()
+        m.click(*tab(p, w), "3")
+        settle()
+        p.key("Up", "Return")  # the last entry: Delete
+        box = p.window("^(Delete memo|删除备忘录)$")
+        p.focus(box)
+        p.key("shift+Tab", "space")
+        driver.poll("the start document", lambda: "diary" in p.title(w), timeout=15)
+        expect(not os.path.exists(p.note(f"memos/{name}X.txt")), "the memo's file stayed")
+        expect(os.path.exists(os.path.join(trash, f"{name}X.txt")), "the memo is not in the Recycle Bin")
+        expect(f"memos/{name}X.txt".encode() in p.log(), "no snapshot of the memo")
+        meta = p.read("meta.txt").decode() if os.path.exists(p.note("meta.txt")) else ""
+        expect(f"memos/{name}" not in meta, f"meta.txt {meta!r}")
+        p.close(w)
+        expect(p.wait_exit() == 0, "exit code")
+    with_program(args, case)
+
+
 driver.run_cases([
     ("clicks, Shift-clicks and double clicks", clicks_shift_clicks_and_double_clicks),
     ("drag selection and the wheel", drag_selection_scrolls_past_the_bottom_and_the_wheel_scrolls),
@@ -282,4 +330,5 @@ driver.run_cases([
     ("renaming the open topic", renaming_the_open_topic_follows_it),
     ("deleting a topic subtree", deleting_a_topic_subtree),
     ("deleting a diary day", deleting_a_diary_day_from_its_row),
+    ("renaming and deleting a memo", renaming_and_deleting_a_memo_from_its_tab),
 ])

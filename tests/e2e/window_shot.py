@@ -85,6 +85,15 @@ class Shot:
         x, top, bottom = self.rule()
         return self.bands(x + 3, self.width - 40, top, bottom)
 
+    def header_runs(self):
+        """The inked row of the header, between the caption and the panel, and its runs."""
+        left, _ = self.panel()
+        top, _ = self.band_lines()
+        caption = max(y for y in range(top) if self.px(self.width // 2, y) == (0x32, 0x96, 0xFA))
+        bands = self.bands(left, self.width // 2, caption + 2, top)
+        expect(len(bands) == 1, f"header rows {bands}")
+        return bands[0], self.runs(bands[0], left, self.width // 2)
+
     def panel_rows(self):
         """The inked rows of the panel, from its header down (the window's header above and the
         status bar below are left out)."""

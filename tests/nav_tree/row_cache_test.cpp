@@ -146,17 +146,21 @@ TEST_F(TargetedRefresh, AnOutsideChangeOfATimeInMetaTxtDropsOnlyThatListing) {
     EXPECT_TRUE(listed({}));
 }
 
-TEST_F(TargetedRefresh, ADiaryDayWrittenOverKeepsTheDiaryAndANewDayDropsIt) {
+TEST_F(TargetedRefresh, ADiaryDayWrittenOverKeepsTheDiary) {
     const std::uint64_t before = cache_.diary_generation;
     ASSERT_TRUE(storage::write_file_atomic(path("diary/2024/05/2024-05-01.txt"), "saved").ok());
     settle();
     EXPECT_EQ(cache_.diary_generation, before);
     EXPECT_TRUE(listed({"A"}));
+}
 
+TEST_F(TargetedRefresh, ANewDiaryDayDropsTheDiary) {
+    const std::uint64_t before = cache_.diary_generation;
     file("diary/2024/05/2024-05-02.txt", "new");
     settle_until([&] { return cache_.diary_generation != before; });
     const auto& days = ui::nav::cached_diary_tree(cache_, storage_).front().months.front().days;
     EXPECT_EQ(days.size(), 2u);
+    EXPECT_TRUE(listed({"A"}));
 }
 
 TEST_F(TargetedRefresh, ACommandOfTheProgramDropsTheTopicItsParentAndItsSubtree) {

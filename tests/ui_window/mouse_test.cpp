@@ -380,6 +380,22 @@ TEST_F(Mouse, ATopicPressOpensOnReleaseUnlessItBecameADrag) {
     EXPECT_TRUE(testing_support::exists(dir_ / "topics/B/A.txt"));
     ASSERT_TRUE(state_->notes.open_doc);
     EXPECT_EQ(state_->notes.open_doc->id, storage::DocId::topic({"B", "A"}));
+
+    // Dropped on "All topics": back to the top level.
+    paint();
+    const auto moved = topic_row(*state_, {"B", "A"});
+    ASSERT_TRUE(moved);
+    std::optional<ui::nav::RegionRect> root;
+    for (const auto& r : state_->regions.hit_regions)
+        if (std::holds_alternative<ui::nav::ToggleTopicsRoot>(r.action)) root = r.rect;
+    ASSERT_TRUE(root);
+    const std::int32_t my = (moved->top + moved->bottom) / 2;
+    mouse::handle_left_down(*state_, moved->left + 5, my, false);
+    mouse::handle_mouse_move(*state_, moved->left + 5, root->top + 2);
+    mouse::handle_left_up(*state_, root->left + 20, root->top + 2);
+    EXPECT_TRUE(testing_support::exists(dir_ / "topics/A.txt"));
+    EXPECT_FALSE(testing_support::exists(dir_ / "topics/B/A.txt"));
+    EXPECT_EQ(state_->notes.open_doc->id, storage::DocId::topic({"A"}));
 }
 
 TEST_F(Mouse, EditorMenuEntriesAndTheImageDelete) {
