@@ -301,6 +301,30 @@ TopicChildren list_topic_children(const Storage& storage, const TopicPath& path)
     return out;
 }
 
+ListedChildren list_topic_children_in(const Storage& storage, const TopicPath& path, const fs::path& dir) {
+    ListedChildren out;
+    ContainerScan scan = scan_container(dir);
+    std::vector<Scanned*> files;
+    gather(scan, files);
+    read_meta(storage, files);
+    SortedChildren children = build_children(path, scan);
+    for (auto* list : {&children.open, &children.closed}) {
+        for (const Child& c : *list) {
+            out.recorded_modified.push_back(c.scanned->meta && c.scanned->meta->modified.has_value());
+            ChildLookup lookup;
+            if (const Scanned* at = resolve(scan, c.scanned->folded)) {
+                // Named as the path names it: the lookup matches names without case.
+                lookup.dir = at->folder / base::utf8::to_path(c.scanned->name);
+                lookup.exists = at->has_sub;
+            }
+            out.lookups.push_back(std::move(lookup));
+        }
+    }
+    for (Child& c : children.open) out.children.open.push_back(std::move(c.entry));
+    for (Child& c : children.closed) out.children.closed.push_back(std::move(c.entry));
+    return out;
+}
+
 void list_all_topics(const Storage& storage, const TopicPath& path,
                      std::vector<std::pair<TopicPath, fs::path>>& out) {
     const auto dir = topic_children_dir(storage.root, path);

@@ -54,6 +54,23 @@ struct TopicChildren {
                                                                       const TopicPath& path);
 
 [[nodiscard]] TopicChildren list_topic_children(const Storage& storage, const TopicPath& path);
+
+// The same children, listed from `dir` (the path's subtopic folder, already
+// known), with what the listing showed of each child, open ones first.
+struct ChildLookup {
+    // The subtopic folder a lookup of the child's path lands on: none for a
+    // closed topic lying directly in a year folder, which no lookup finds.
+    std::optional<std::filesystem::path> dir;
+    bool exists = false;  // the listing showed a folder there
+};
+struct ListedChildren {
+    TopicChildren children;
+    std::vector<bool> recorded_modified;  // its `modified` came from meta.txt
+    std::vector<ChildLookup> lookups;
+};
+[[nodiscard]] ListedChildren list_topic_children_in(const Storage& storage, const TopicPath& path,
+                                                    const std::filesystem::path& dir);
+
 // Every topic below the path, each right before its own subtree; open
 // children before closed ones. A linked folder is entered once at most.
 void list_all_topics(const Storage& storage, const TopicPath& path,

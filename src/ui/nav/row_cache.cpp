@@ -74,6 +74,71 @@ std::optional<fs::path> subtopic_folder(const storage::Storage& topics, const st
     return storage::topic_children_dir(topics.root, path);
 }
 
+// Where a lookup of `path` lands, as its parent's kept listing showed it;
+// null when that listing is not kept. Looking a topic up from the root lists
+// every folder on the way, which a tree of thousands cannot afford per row.
+const storage::ChildLookup* listed_lookup(const RowCache& cache, const storage::TopicPath& path) {
+    if (path.empty()) return nullptr;
+    const auto it = cache.children.find(storage::parent_topic_path(path));
+    if (it == cache.children.end()) return nullptr;
+    const CachedListing& parent = it->second;
+    std::size_t i = 0;
+    for (const auto* list : {&parent.listing.open, &parent.listing.closed}) {
+        for (const storage::TopicEntry& e : *list) {
+            if (i < parent.lookups.size() && e.path == path) return &parent.lookups[i];
+            ++i;
+        }
+    }
+    return nullptr;
+}
+
+CachedListing list_children(const storage::Storage& topics, const storage::TopicPath& path,
+                            const fs::path& dir) {
+    storage::ListedChildren listed = storage::list_topic_children_in(topics, path, dir);
+    CachedListing out;
+    out.listing = std::move(listed.children);
+    out.folder = folded(dir);
+    out.recorded_modified = std::move(listed.recorded_modified);
+    out.lookups = std::move(listed.lookups);
+    return out;
+}
+
+// Most topics have no subtopic folder: their parent's listing already says
+// so, and listing the missing folder would only cost time.
+CachedListing list_looked_up(const storage::Storage& topics, const storage::TopicPath& path,
+                             const storage::ChildLookup& lookup) {
+    if (lookup.exists) return list_children(topics, path, *lookup.dir);
+    CachedListing none;
+    none.folder = folded(*lookup.dir);
+    return none;
+}
+
+bool any_children(const CachedListing& listed) {
+    return !listed.listing.open.empty() || !listed.listing.closed.empty();
+}
+
+// Lists afresh each time, as when no change watch can keep the listings.
+CachedListing list_uncached(const storage::Storage& topics, const storage::TopicPath& path,
+                            const fs::path* subtopic_dir) {
+    CachedListing fresh;
+    fresh.listing = storage::list_topic_children(topics, path);
+    if (const auto dir = subtopic_folder(topics, path, subtopic_dir)) fresh.folder = folded(*dir);
+    fresh.recorded_modified = recorded_times(topics, fresh.listing);
+    return fresh;
+}
+
+CachedListing list_kept(RowCache& cache, const storage::Storage& topics, const storage::TopicPath& path,
+                        const fs::path* subtopic_dir) {
+    const storage::ChildLookup* known = listed_lookup(cache, path);
+    if (known != nullptr && known->dir) return list_looked_up(topics, path, *known);
+    const auto dir = known != nullptr ? std::nullopt : storage::topic_children_dir(topics.root, path);
+    if (dir) return list_children(topics, path, *dir);
+    // A topic no lookup finds has no children.
+    CachedListing none;
+    if (subtopic_dir != nullptr) none.folder = folded(*subtopic_dir);
+    return none;
+}
+
 }  // namespace
 
 const storage::TopicChildren& cached_topic_children(RowCache& cache, const storage::Storage& topics,
@@ -82,10 +147,8 @@ const storage::TopicChildren& cached_topic_children(RowCache& cache, const stora
     bind_root(cache, topics.root);
     auto it = cache.children.find(path);
     if (it != cache.children.end() && cache.enabled) return it->second.listing;
-    CachedListing fresh;
-    fresh.listing = storage::list_topic_children(topics, path);
-    if (const auto dir = subtopic_folder(topics, path, subtopic_dir)) fresh.folder = folded(*dir);
-    fresh.recorded_modified = recorded_times(topics, fresh.listing);
+    CachedListing fresh = cache.enabled ? list_kept(cache, topics, path, subtopic_dir)
+                                        : list_uncached(topics, path, subtopic_dir);
     if (it != cache.children.end()) {
         it->second = std::move(fresh);
         return it->second.listing;
@@ -96,12 +159,34 @@ const storage::TopicChildren& cached_topic_children(RowCache& cache, const stora
 TopicFacts cached_topic_facts(RowCache& cache, const storage::Storage& topics, const storage::TopicPath& path,
                               const fs::path* subtopic_dir) {
     bind_root(cache, topics.root);
+    CachedFacts fresh;
+    std::optional<fs::path> dir;
     if (cache.enabled) {
         if (auto it = cache.facts.find(path); it != cache.facts.end()) return it->second.facts;
+        // The topic's own listing answers whether it has children, and is
+        // kept for its rows: each folder is listed once.
+        const storage::ChildLookup* known = listed_lookup(cache, path);
+        auto own = cache.children.find(path);
+        if (own == cache.children.end() && known != nullptr && known->dir) {
+            own = cache.children.emplace(path, list_looked_up(topics, path, *known)).first;
+        }
+        if (own != cache.children.end()) {
+            fresh.facts.has_children = any_children(own->second);
+        } else if (known == nullptr) {
+            fresh.facts.has_children = storage::topic_has_children(topics.root, path);
+        }
+        if (subtopic_dir != nullptr) {
+            dir = *subtopic_dir;
+        } else if (known != nullptr) {
+            dir = known->dir;
+        } else {
+            dir = storage::topic_children_dir(topics.root, path);
+        }
+    } else {
+        fresh.facts.has_children = storage::topic_has_children(topics.root, path);
+        dir = subtopic_folder(topics, path, subtopic_dir);
     }
-    CachedFacts fresh;
-    fresh.facts.has_children = storage::topic_has_children(topics.root, path);
-    if (const auto dir = subtopic_folder(topics, path, subtopic_dir)) {
+    if (dir) {
         fresh.folder = folded(*dir);
         if (fresh.facts.has_children) {
             const auto attributes = sys::attributes(*dir);

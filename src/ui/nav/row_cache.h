@@ -30,6 +30,9 @@ struct CachedListing {
     // Per entry (open ones first): its `modified` came from meta.txt, not
     // from the file's time.
     std::vector<bool> recorded_modified;
+    // Per entry: where a lookup of its path lands, so its own listing needs
+    // no lookup from the root. Empty when not known.
+    std::vector<storage::ChildLookup> lookups;
 };
 
 struct CachedFacts {
@@ -52,6 +55,8 @@ struct RowCache {
 
 // `subtopic_dir`, when given, is the path's subtopic folder as its parent's
 // listing shows it (beside its file), which spares looking the topic up.
+// Whether a topic has children is answered from its own listing, which is
+// then kept for its rows: a tree is built from one listing per folder.
 [[nodiscard]] const storage::TopicChildren& cached_topic_children(
     RowCache& cache, const storage::Storage& topics, const storage::TopicPath& path,
     const std::filesystem::path* subtopic_dir = nullptr);
