@@ -5,12 +5,12 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
 import driver  # noqa: E402
 from velloran_program import expect, fnv1a64, today_key, with_program  # noqa: E402
+from window_shot import Shot  # noqa: E402
 
 
 def typing_autosaves_the_day_and_records_one_snapshot(args):
@@ -128,33 +128,6 @@ def the_help_memo_opens_when_the_diary_is_hidden(args):
     with_program(args, case, settings="diary_visible = false\n")
 
 
-def window_pixels(p, w):
-    """The window's pixels as rows of (r, g, b), read from X."""
-    with tempfile.TemporaryDirectory() as d:
-        shot = os.path.join(d, "w.png")
-        subprocess.run(["import", "-window", str(w), shot], env=p.env, check=True, timeout=30)
-        size = subprocess.run(["identify", "-format", "%w %h", shot], capture_output=True, check=True,
-                              timeout=30).stdout.split()
-        width, height = int(size[0]), int(size[1])
-        raw = subprocess.run(["convert", shot, "-depth", "8", "rgb:-"], capture_output=True, check=True,
-                             timeout=30).stdout
-    return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
-            for y in range(height)]
-
-
-def ink_bands(rows, left, right):
-    """(top, bottom) of each run of rows holding dark or coloured pixels between left and right."""
-    bands, top = [], None
-    for y, row in enumerate(rows):
-        inked = any(min(px) < 160 for px in row[left:right])
-        if inked and top is None:
-            top = y
-        if not inked and top is not None:
-            bands.append((top, y))
-            top = None
-    return bands
-
-
 def screenshot_of_marked_up_text(args):
     def case(p):
         key = today_key()
@@ -169,42 +142,32 @@ def screenshot_of_marked_up_text(args):
             os.makedirs(args.shots, exist_ok=True)
             subprocess.run(["import", "-window", "root", os.path.join(args.shots, "program.png")],
                            env=p.env, check=True, timeout=30)
-        rows = window_pixels(p, w)
-        width = len(rows[0])
-        # The gutter ends in a light vertical rule; the text starts right of it.
-        def on_rule(row, x):
-            return (max(row[x]) - min(row[x]) < 8 and 150 < row[x][0] < 235
-                    and min(row[x - 1]) > 245 and min(row[x + 1]) > 245)
-
-        rule = next((x for x in range(1, width // 2) if sum(1 for row in rows if on_rule(row, x)) > len(rows) // 2),
-                    None)
-        expect(rule is not None, "no gutter rule")
-        # Only the rows beside the rule belong to the text area (the X window holds Wine's caption too).
-        ruled = [y for y, row in enumerate(rows) if on_rule(row, rule)]
-        top = ruled[0]
-        bands = [(t + top, b + top) for t, b in ink_bands(rows[top:ruled[-1]], rule + 2, width - 40)]
+        shot = Shot(p, w)
+        rule, _, _ = shot.rule()
+        left, right = rule + 3, shot.width - 40
         # Seven inked lines, and the caret on the last line when the blink shows it.
+        bands = shot.text_lines()
         expect(len(bands) in (7, 8), f"text lines found: {bands}")
         bands = bands[:7]
         heading, bold, plain = bands[0], bands[1], bands[2]
 
-        def pixels(band, test):
-            return sum(1 for row in rows[band[0]:band[1]] for px in row[rule + 2:width - 40] if test(px))
+        def pixels(band, test, x0=left, x1=right):
+            return sum(1 for y in range(*band) for x in range(x0, x1) if test(shot.px(x, y)))
 
         expect(pixels(heading, lambda px: px[2] > 200 and px[0] < 60 and px[1] < 60) > 100, "the heading is not blue")
         expect(pixels(bold, lambda px: px[2] > 200 and px[0] < 60) == 0, "body text drawn blue")
 
         def first_ink(band):
-            return min(x for row in rows[band[0]:band[1]] for x in range(rule + 2, width - 40) if min(row[x]) < 160)
+            return min(x for y in range(*band) for x in range(left, right) if shot.ink(x, y))
 
         dark = lambda px: max(px) < 100  # noqa: E731
         expect(first_ink(bold) == first_ink(plain), "the bold markers are not hidden")
         expect(pixels(bold, dark) > pixels(plain, dark) * 1.15,
                f"the bold run is not bolder: {pixels(bold, dark)} vs {pixels(plain, dark)}")
         # A grey line number stands left of the rule beside every text line.
+        panel_right = shot.panel()[1]
         for band in bands:
-            grey = sum(1 for row in rows[band[0]:band[1]] for px in row[:rule]
-                       if max(px) - min(px) < 10 and 120 < px[0] < 200)
+            grey = pixels(band, lambda px: max(px) - min(px) < 10 and 120 < px[0] < 200, panel_right, rule)
             expect(grey > 0, f"no line number beside the line at y {band}")
         p.close(w)
         expect(p.wait_exit() == 0, "exit code")
