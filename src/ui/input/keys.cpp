@@ -11,12 +11,11 @@
 #include "editor/line_ops.h"
 #include "editor/search.h"
 #include "editor/undo.h"
-#include "platform/clipboard/text.h"
 #include "platform/dialog/kit.h"
 #include "ui/after_action.h"
+#include "ui/input/clipboard_edit.h"
 #include "ui/input/typed_char.h"
 #include "ui/main_window.h"
-#include "ui/paste_image.h"
 #include "ui/repaint.h"
 #include "ui/text_area.h"
 
@@ -33,11 +32,6 @@ void close_find_bar_on_escape(app::AppState& state) {
     SetFocus(state.view.hwnd);
     state.view.editor_focused = true;
     repaint(state.view);
-}
-
-void copy_selection(const app::AppState& state) {
-    if (!editor::has_selection(state.editor)) return;
-    (void)platform::clipboard::set_clipboard_text(state.view.hwnd, editor::selected_text(state.editor));
 }
 
 void run_command(app::AppState& state, KeyCommand command, bool shift) {
@@ -134,20 +128,10 @@ void run_command(app::AppState& state, KeyCommand command, bool shift) {
             show_pending_error(state);
             break;
         case KeyCommand::Paste:
-            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd)) {
-                editor::insert_text(e, *text);
-            } else {
-                paste_clipboard_image(state);
-                show_pending_error(state);
-            }
+            paste_at_caret(state);
             break;
         case KeyCommand::Cut:
-            if (editor::has_selection(e)) {
-                copy_selection(state);
-                editor::replace_selection(e, "", true);
-            } else {
-                editor::delete_line(e);
-            }
+            cut_selection(state);
             break;
         case KeyCommand::Redo:
             editor::redo(e);

@@ -9,15 +9,14 @@
 #include "editor/line_ops.h"
 #include "editor/undo.h"
 #include "i18n/texts.h"
-#include "platform/clipboard/text.h"
 #include "platform/menu.h"
 #include "ui/after_action.h"
+#include "ui/input/clipboard_edit.h"
 #include "ui/input/mouse/mouse_rules.h"
 #include "ui/main_window.h"
 #include "ui/menus/doc_commands.h"
 #include "ui/menus/window_hooks.h"
 #include "ui/nav/run_action.h"
-#include "ui/paste_image.h"
 
 namespace ui::menus {
 
@@ -45,24 +44,13 @@ void run_editor_command(app::AppState& state, EditorCommand command) {
             editor::redo(e);
             break;
         case EditorCommand::Cut:
-            if (editor::has_selection(e)) {
-                (void)platform::clipboard::set_clipboard_text(state.view.hwnd, editor::selected_text(e));
-                editor::replace_selection(e, "", true);
-            } else {
-                editor::delete_line(e);
-            }
+            input::cut_selection(state);
             break;
         case EditorCommand::Copy:
-            if (editor::has_selection(e))
-                (void)platform::clipboard::set_clipboard_text(state.view.hwnd, editor::selected_text(e));
+            input::copy_selection(state);
             break;
         case EditorCommand::Paste:
-            if (const auto text = platform::clipboard::get_clipboard_text(state.view.hwnd)) {
-                editor::insert_text(e, *text);
-            } else {
-                paste_clipboard_image(state);
-                show_pending_error(state);
-            }
+            input::paste_at_caret(state);
             break;
         case EditorCommand::SelectAll:
             e.cursor = 0;
