@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of start-up that can be checked on their own.
+// Steps of start-up that can be checked on their own.
 
 #include <cstdint>
 #include <optional>

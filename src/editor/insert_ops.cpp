@@ -113,13 +113,13 @@ void insert_image_line(EditorState& state, std::string_view reference,
     const std::uint64_t n = text.count();
     std::uint64_t p = std::min(state.cursor, n);
     if (text.inside_cr_lf(p)) --p;
-    std::string piece;
-    if (p > 0 && text.at(p - 1) != '\n') piece.push_back('\n');
-    piece.append(image_line_text(reference, natural_size, width_limit));
+    std::string insertion;
+    if (p > 0 && text.at(p - 1) != '\n') insertion.push_back('\n');
+    insertion.append(image_line_text(reference, natural_size, width_limit));
     // A CR LF that follows ends the image line as well as a LF does.
     const char32_t next = text.at(p);
-    if (p < n && next != '\n' && !(next == '\r' && text.at(p + 1) == '\n')) piece.push_back('\n');
-    commit_replace(state, p, p, piece, p + count_chars(piece), true);
+    if (p < n && next != '\n' && !(next == '\r' && text.at(p + 1) == '\n')) insertion.push_back('\n');
+    commit_replace(state, p, p, insertion, p + count_chars(insertion), true);
     state.scroll_to_char = state.cursor;
 }
 

@@ -21,17 +21,17 @@ std::string_view trim_end(std::string_view text) {
 }
 
 template <class T>
-std::optional<T> parse_number(std::string_view piece, int base, bool allow_minus) {
+std::optional<T> parse_number(std::string_view field, int base, bool allow_minus) {
     bool plus = false;
-    if (!piece.empty() && piece.front() == '+') {
-        piece.remove_prefix(1);
+    if (!field.empty() && field.front() == '+') {
+        field.remove_prefix(1);
         plus = true;
     }
-    if (piece.empty() || piece.front() == '+') return std::nullopt;
-    if (piece.front() == '-' && (plus || !allow_minus)) return std::nullopt;
+    if (field.empty() || field.front() == '+') return std::nullopt;
+    if (field.front() == '-' && (plus || !allow_minus)) return std::nullopt;
     T value{};
-    const char* first = piece.data();
-    const char* last = piece.data() + piece.size();
+    const char* first = field.data();
+    const char* last = field.data() + field.size();
     const auto [ptr, ec] = std::from_chars(first, last, value, base);
     if (ec != std::errc() || ptr != last) return std::nullopt;
     return value;
@@ -81,20 +81,20 @@ std::string format_header_line(const RecordHeader& header) {
 std::optional<RecordHeader> parse_header_line(std::string_view line) {
     if (!base::utf8::is_valid(line)) return std::nullopt;
     line = trim_end(line);
-    std::string_view pieces[5];
+    std::string_view fields[5];
     std::size_t count = 0;
     std::size_t start = 0;
     while (count < 5) {
         const std::size_t space = line.find(' ', start);
-        pieces[count++] = line.substr(start, space == std::string_view::npos ? line.npos : space - start);
+        fields[count++] = line.substr(start, space == std::string_view::npos ? line.npos : space - start);
         if (space == std::string_view::npos) break;
         start = space + 1;
     }
-    if (count < 5 || pieces[0] != "H") return std::nullopt;
-    const auto key_len = parse_number<std::uint64_t>(pieces[1], 10, false);
-    const auto time = parse_number<std::int64_t>(pieces[2], 10, true);
-    const auto hash = parse_number<std::uint64_t>(pieces[3], 16, false);
-    const auto body_len = parse_number<std::uint64_t>(pieces[4], 10, false);
+    if (count < 5 || fields[0] != "H") return std::nullopt;
+    const auto key_len = parse_number<std::uint64_t>(fields[1], 10, false);
+    const auto time = parse_number<std::int64_t>(fields[2], 10, true);
+    const auto hash = parse_number<std::uint64_t>(fields[3], 16, false);
+    const auto body_len = parse_number<std::uint64_t>(fields[4], 10, false);
     if (!key_len || !time || !hash || !body_len) return std::nullopt;
     return RecordHeader{*key_len, *time, *hash, *body_len};
 }

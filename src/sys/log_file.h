@@ -1,5 +1,5 @@
 #pragma once
-// An open file read and written piece by piece, for the snapshot log. The
+// An open file read and written a part at a time, for the snapshot log. The
 // handle is owned; errors are the operating system's.
 
 #include <cstddef>

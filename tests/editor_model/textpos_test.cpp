@@ -77,9 +77,9 @@ TEST(TextPos, ByteOffsetsAndCharactersAt) {
 
 TEST(TextPos, CachedConversionsAgreeWithWalkingFromTheStart) {
     std::string text;
-    const char* pieces[] = {"a", "中", "😀", "\r\n", "\n", "é", " "};
+    const char* fragments[] = {"a", "中", "😀", "\r\n", "\n", "é", " "};
     std::mt19937 rng(7);
-    for (int i = 0; i < 3000; ++i) text += pieces[rng() % 7];
+    for (int i = 0; i < 3000; ++i) text += fragments[rng() % 7];
     editor::PositionCache cache;
     editor::Positions pos(text, cache);
     const std::uint64_t n = editor::char_count(text);

@@ -183,7 +183,7 @@ TEST(Commit, TellsTheLayoutWhichBytesChanged) {
 // Edits made one after another through both commit forms keep the cached
 // positions and the reference index equal to what a fresh scan finds.
 TEST(Commit, RandomEditsKeepTheIndexEqualToAFreshScan) {
-    const char* pieces[] = {"a", "中", "😀", "\r\n", "\n", "![", "](", ")", "]", "x.png", " ", "!"};
+    const char* fragments[] = {"a", "中", "😀", "\r\n", "\n", "![", "](", ")", "]", "x.png", " ", "!"};
     std::mt19937 rng(11);
     auto state = make_state("![](start.png) 中文\r\n", 3);
     std::vector<std::string> seen = state.image_refs;
@@ -192,7 +192,7 @@ TEST(Commit, RandomEditsKeepTheIndexEqualToAFreshScan) {
         const std::uint64_t a = rng() % (n + 1);
         const std::uint64_t b = std::min<std::uint64_t>(n, a + rng() % 4);
         std::string ins;
-        for (unsigned k = rng() % 3; k > 0; --k) ins += pieces[rng() % 12];
+        for (unsigned k = rng() % 3; k > 0; --k) ins += fragments[rng() % 12];
         if (i % 3 == 0) {
             std::string whole = state.text;
             const std::size_t ba = editor::byte_offset(whole, a), bb = editor::byte_offset(whole, b);
@@ -262,7 +262,7 @@ struct WholeTextModel {
 // Random edits of every kind, grouped and forced, with undo and redo runs in
 // between and more than 200 steps, against the whole-text model.
 TEST(Undo, RandomEditsUndoAndRedoGiveWhatWholeTextsGive) {
-    const char* pieces[] = {"a", "中", "😀", "\r\n", "\n", "\t", "xyz", ""};
+    const char* fragments[] = {"a", "中", "😀", "\r\n", "\n", "\t", "xyz", ""};
     std::mt19937 rng(23);
     auto state = make_state("start 中文\nline two\r\nthree", 2);
     WholeTextModel model{state.text, state.cursor, {}, {}, std::nullopt};
@@ -276,7 +276,7 @@ TEST(Undo, RandomEditsUndoAndRedoGiveWhatWholeTextsGive) {
             const std::uint64_t a = rng() % (n + 1);
             const std::uint64_t b = std::min<std::uint64_t>(n, a + rng() % 5);
             std::string ins;
-            for (unsigned k = rng() % 3; k > 0; --k) ins += pieces[rng() % 8];
+            for (unsigned k = rng() % 3; k > 0; --k) ins += fragments[rng() % 8];
             const bool force = rng() % 4 == 0;
             std::string whole = state.text;
             const std::size_t ba = editor::byte_offset(whole, a), bb = editor::byte_offset(whole, b);

@@ -45,15 +45,15 @@ TEST(HeaderLine, AcceptsAndRefuses) {
         {"H 3 100 00000000000000AB 5\n", base},  // either case of hex
         {"H 3 100 ab 5\n", base},                // no padding needed to read
         {"H +3 100 ab 5\n", base},               // one '+' on the key length
-        {"H 3 100 ab 5 extra pieces\n", base},   // pieces after the fifth are ignored
+        {"H 3 100 ab 5 extra fields\n", base},   // fields after the fifth are ignored
         {"H 3 100 ab 5\r\n", base},              // trailing white space trimmed
         {"H 3 100 ab 5\u3000\n", base},          // Unicode white space too
         {"H 3 100 ab 5", base},                  // no LF at the end of the file
         {"H 3 -100 ab 5\n", RecordHeader{3, -100, 0xab, 5}},
         {"h 3 100 ab 5\n", std::nullopt},
         {" H 3 100 ab 5\n", std::nullopt},
-        {"H 3  100 ab 5\n", std::nullopt},    // two spaces: an empty piece
-        {"H 3 100 ab\n", std::nullopt},       // four pieces
+        {"H 3  100 ab 5\n", std::nullopt},    // two spaces: an empty field
+        {"H 3 100 ab\n", std::nullopt},       // four fields
         {"H 3 100 ab 5\tx\n", std::nullopt},  // a tab does not split
         {"H ++3 100 ab 5\n", std::nullopt},
         {"H -3 100 ab 5\n", std::nullopt},

@@ -53,8 +53,8 @@ TEST(OutlineMemo, EditsThatMoveOpenAndCloseFencesGiveTheFreshOutline) {
 }
 
 TEST(OutlineMemo, ManySmallEditsStayEqualToAFreshRead) {
-    const char* pieces[] = {"# H\n", "## 章节\n", "```\n", "~~~~\n", "text 中文\n", "\r\n", "x",
-                            "#",     "`",         "\n",    "😀"};
+    const char* fragments[] = {"# H\n", "## 章节\n", "```\n", "~~~~\n", "text 中文\n", "\r\n", "x",
+                               "#",     "`",         "\n",    "😀"};
     std::mt19937 random(12345);
     std::string text = "# start\n```\ncode\n```\n## 二\nend\n";
     ui::nav::OutlineMemo memo;
@@ -72,7 +72,7 @@ TEST(OutlineMemo, ManySmallEditsStayEqualToAFreshRead) {
             while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
             end = std::min(end, text.size());
         }
-        text.replace(at, end - at, random() % 4 == 0 ? "" : pieces[random() % std::size(pieces)]);
+        text.replace(at, end - at, random() % 4 == 0 ? "" : fragments[random() % std::size(fragments)]);
         expect_fresh(memo, text, "edit " + std::to_string(i));
     }
 }

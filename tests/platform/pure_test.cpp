@@ -1,4 +1,4 @@
-// The window-free pieces of the platform layer.
+// The window-free parts of the platform layer.
 #include <limits>
 
 #include <gtest/gtest.h>

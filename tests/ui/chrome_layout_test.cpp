@@ -187,7 +187,7 @@ TEST(ToolbarLayout, HintOnOneLineWhenItFitsAndNoneWithoutRoom) {
     // A toolbar so narrow that the hint's left edge passes the right padding.
     const auto narrow = ui::toolbar::toolbar_layout(kM, {0, 0, 700, 600}, ten_per_char);
     EXPECT_TRUE(narrow.hint.empty());
-    // An odd number of pieces puts the extra one on the first line.
+    // An odd number of items puts the extra one on the first line.
     const auto odd = ui::toolbar::hint_lines("a · b · c", 0, 5, 0, 34, 34, ten_per_char);
     ASSERT_EQ(odd.size(), 2u);
     EXPECT_EQ(odd[0].text, "a · b");

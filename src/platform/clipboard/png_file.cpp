@@ -91,7 +91,7 @@ public:
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         if (buffer_.size() + size > kWriteBuffer) {
             if (!flush()) return STG_E_WRITEFAULT;
-            // A piece larger than the buffer goes straight through.
+            // A write larger than the buffer goes straight through.
             if (size >= kWriteBuffer) {
                 if (!write_all(file_, bytes, size, error_)) return STG_E_WRITEFAULT;
                 if (written != nullptr) *written = size;

@@ -10,23 +10,23 @@ namespace {
 
 constexpr std::string_view kSeparator = " · ";
 
-std::vector<std::string_view> split_pieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
+std::vector<std::string_view> split_items(std::string_view text) {
+    std::vector<std::string_view> items;
     for (;;) {
         const std::size_t at = text.find(kSeparator);
         if (at == std::string_view::npos) break;
-        pieces.push_back(text.substr(0, at));
+        items.push_back(text.substr(0, at));
         text.remove_prefix(at + kSeparator.size());
     }
-    pieces.push_back(text);
-    return pieces;
+    items.push_back(text);
+    return items;
 }
 
-std::string join_pieces(const std::vector<std::string_view>& pieces, std::size_t begin, std::size_t end) {
+std::string join_items(const std::vector<std::string_view>& items, std::size_t begin, std::size_t end) {
     std::string joined;
     for (std::size_t i = begin; i < end; ++i) {
         if (i > begin) joined += kSeparator;
-        joined += pieces[i];
+        joined += items[i];
     }
     return joined;
 }
@@ -39,11 +39,11 @@ std::vector<HintLine> hint_lines(std::string_view hint, std::int32_t left, std::
     if (right <= left) return {};
     if (small_width(hint) <= std::max(1, right - left))
         return {{{left, top, right, bottom}, std::string(hint), true}};
-    const std::vector<std::string_view> pieces = split_pieces(hint);
-    const std::size_t first = (pieces.size() + 1) / 2;
+    const std::vector<std::string_view> items = split_items(hint);
+    const std::size_t first = (items.size() + 1) / 2;
     const std::int32_t middle = top + toolbar_h / 2;
-    return {{{left, top, right, middle}, join_pieces(pieces, 0, first), false},
-            {{left, middle, right, bottom}, join_pieces(pieces, first, pieces.size()), false}};
+    return {{{left, top, right, middle}, join_items(items, 0, first), false},
+            {{left, middle, right, bottom}, join_items(items, first, items.size()), false}};
 }
 
 ToolbarLayout toolbar_layout(const LayoutMetrics& m, const Rect& c, const TextWidth& small_width) {

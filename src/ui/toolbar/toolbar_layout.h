@@ -38,7 +38,7 @@ struct ToolbarLayout {
                                            const TextWidth& small_width);
 
 // The hint in {left, top, right, bottom}: one right-aligned line when it
-// fits, else its " · " pieces split over two left-aligned lines.
+// fits, else its " · " items split over two left-aligned lines.
 [[nodiscard]] std::vector<HintLine> hint_lines(std::string_view hint, std::int32_t left, std::int32_t right,
                                                std::int32_t top, std::int32_t bottom, std::int32_t toolbar_h,
                                                const TextWidth& small_width);
