@@ -21,6 +21,7 @@
 #include "ui/paint/main_paint.h"
 #include "ui/paint/status_items.h"
 #include "ui/text_area.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -49,13 +50,9 @@ private:
 class ChromePaint : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(platform::register_window_class(L"VelloranMain", &ui::main_window_proc));
-        window_ = CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, 0, 0, 1100, 700,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ = window_test::make_main_window(1100, 700);
         ASSERT_NE(window_, nullptr);
-        state_ = std::make_unique<app::AppState>();
-        state_->view.hwnd = window_;
-        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        state_ = window_test::make_state(window_);
         state_->notes.settings.line_numbers = false;
         for (auto* store : {&state_->notes.storage, &state_->notes.diary_store, &state_->notes.topics_store,
                             &state_->notes.memos_store})

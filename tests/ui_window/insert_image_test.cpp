@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "support/fixture.h"
 #include "ui/main_window.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -33,48 +34,13 @@ std::string png_header(std::uint32_t w, std::uint32_t h) {
     return bytes;
 }
 
-HWND own_message_box() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM out) -> BOOL {
-            wchar_t name[64] = {};
-            GetClassNameW(w, name, 63);
-            if (std::wstring(name) != platform::dialog::kMessageBoxClass) return TRUE;
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// Closes the error box from inside its modal loop and keeps its text.
-std::string g_box_text;
-void close_box_soon(HWND owner) {
-    g_box_text.clear();
-    SetTimer(owner, 78, 20, [](HWND w, UINT, UINT_PTR id, DWORD) {
-        HWND box = own_message_box();
-        if (box == nullptr) return;
-        KillTimer(w, id);
-        wchar_t buffer[512] = {};
-        GetWindowTextW(GetDlgItem(box, 102), buffer, 511);
-        g_box_text = base::utf8::narrow(buffer);
-        PostMessageW(box, WM_CLOSE, 0, 0);
-    });
-}
-
 class InsertImage : public testing::Test {
 protected:
     void SetUp() override {
         i18n::set_ui_language(1);
-        ASSERT_TRUE(platform::register_window_class(L"VelloranMain", &ui::main_window_proc));
-        ASSERT_TRUE(platform::dialog::register_box_classes(nullptr));
-        window_ = CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ = window_test::make_main_window();
         ASSERT_NE(window_, nullptr);
-        state_ = std::make_unique<app::AppState>();
-        state_->view.hwnd = window_;
-        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        state_ = window_test::make_state(window_);
         for (auto* store : {&state_->notes.storage, &state_->notes.diary_store, &state_->notes.topics_store,
                             &state_->notes.memos_store})
             store->root = dir_.path();
@@ -182,9 +148,9 @@ TEST_F(InsertImage, FailuresAreShownAndInsertNothing) {
             state_->notes.open_doc->path = dir_ / "blocked/sub/m.txt";
             testing_support::write_file(dir_ / "blocked/sub", "a file");
         }
-        close_box_soon(window_);
+        window_test::close_box_soon(window_);
         EXPECT_FALSE(ui::toolbar::insert_image_from_file(*state_, picks(c.chosen)));
-        EXPECT_EQ(g_box_text.rfind(c.box_starts, 0), 0u) << g_box_text;
+        EXPECT_EQ(window_test::box_text.rfind(c.box_starts, 0), 0u) << window_test::box_text;
         EXPECT_EQ(state_->editor.text, "kept");
         EXPECT_FALSE(state_->editor.dirty);
         EXPECT_EQ(files_in(dir_ / "memos").size(), 1u);

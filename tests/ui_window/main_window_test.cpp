@@ -28,6 +28,7 @@
 #include "ui/paint/main_paint.h"
 #include "ui/text_area.h"
 #include "ui/window_handlers.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -65,14 +66,9 @@ private:
 class MainWindow : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(platform::register_window_class(L"VelloranMain", &ui::main_window_proc));
-        ASSERT_TRUE(platform::dialog::register_box_classes(nullptr));
-        window_ = CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ = window_test::make_main_window();
         ASSERT_NE(window_, nullptr);
-        state_ = std::make_unique<app::AppState>();
-        state_->view.hwnd = window_;
-        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        state_ = window_test::make_state(window_);
         state_->view.editor_focused = true;
         state_->notes.settings.line_numbers = false;
     }
@@ -595,38 +591,6 @@ TEST_F(MainWindow, MinimumTrackSizeFollowsTheFontDpi) {
     EXPECT_EQ(info.ptMinTrackSize.y, std::max(360, std::min(sh - 80, 960)));
 }
 
-// A message box of this thread; other test programs show boxes of the same
-// class on the same desktop at the same time.
-HWND own_message_box() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM out) -> BOOL {
-            wchar_t name[64] = {};
-            GetClassNameW(w, name, 63);
-            if (std::wstring(name) != platform::dialog::kMessageBoxClass) return TRUE;
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// Closes the error box from inside its modal loop and records its text.
-std::string g_box_text;
-void close_box_soon(HWND owner) {
-    g_box_text.clear();
-    SetTimer(owner, 77, 20, [](HWND w, UINT, UINT_PTR id, DWORD) {
-        HWND box = own_message_box();
-        if (box == nullptr) return;
-        KillTimer(w, id);
-        wchar_t buffer[512] = {};
-        GetWindowTextW(GetDlgItem(box, 102), buffer, 511);
-        g_box_text = base::utf8::narrow(buffer);
-        PostMessageW(box, WM_CLOSE, 0, 0);
-    });
-}
-
 TEST_F(MainWindow, AFailedSaveOnCloseKeepsTheWindowOpenOnce) {
     // The memo folder is a file, so the memo cannot be written.
     testing_support::TempDir dir;
@@ -641,10 +605,10 @@ TEST_F(MainWindow, AFailedSaveOnCloseKeepsTheWindowOpenOnce) {
     ASSERT_TRUE(editor().dirty);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
 
-    close_box_soon(window_);
+    window_test::close_box_soon(window_);
     SendMessageW(window_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(window_));
-    EXPECT_FALSE(g_box_text.empty());  // the error was shown
+    EXPECT_FALSE(window_test::box_text.empty());  // the error was shown
     EXPECT_FALSE(state_->errors.pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
     EXPECT_EQ(editor().text, "unsav!ed words");
@@ -729,28 +693,30 @@ TEST_F(MainWindow, AFailedAutosaveIsShownOnceAndTriedAgain) {
     state_->errors.error_box_open = true;
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
     EXPECT_FALSE(state_->errors.pending_error.has_value());
-    EXPECT_EQ(own_message_box(), nullptr);
+    EXPECT_EQ(window_test::own_message_box(), nullptr);
     state_->errors.error_box_open = false;
 
-    close_box_soon(window_);
+    window_test::close_box_soon(window_);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
-    EXPECT_EQ(g_box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u) << g_box_text;
+    EXPECT_EQ(window_test::box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u)
+        << window_test::box_text;
     EXPECT_FALSE(state_->errors.pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
     EXPECT_TRUE(state_->timers.autosave_timer_on);  // the next tick tries again
 
     // Later failures of the same text are retried without another box.
-    close_box_soon(window_);
+    window_test::close_box_soon(window_);
     g_now += std::chrono::seconds(1);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
-    EXPECT_TRUE(g_box_text.empty()) << g_box_text;
+    EXPECT_TRUE(window_test::box_text.empty()) << window_test::box_text;
     EXPECT_FALSE(state_->errors.pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
     // A new edit that fails to save is reported again.
     type(u'b');
     g_now += std::chrono::seconds(3);
     SendMessageW(window_, WM_TIMER, ui::kAutosaveTimer, 0);
-    EXPECT_EQ(g_box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u) << g_box_text;
+    EXPECT_EQ(window_test::box_text.rfind(i18n::pick("Failed to save", "保存失败"), 0), 0u)
+        << window_test::box_text;
     KillTimer(window_, 77);
 }
 

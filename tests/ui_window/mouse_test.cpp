@@ -27,6 +27,7 @@
 #include "ui/menus/context_menus.h"
 #include "ui/paint/main_paint.h"
 #include "ui/text_area.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -41,14 +42,9 @@ class Mouse : public testing::Test {
 protected:
     void SetUp() override {
         i18n::set_ui_language(1);
-        ASSERT_TRUE(platform::register_window_class(L"VelloranMain", &ui::main_window_proc));
-        ASSERT_TRUE(platform::dialog::register_box_classes(nullptr));
-        window_ = CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ = window_test::make_main_window();
         ASSERT_NE(window_, nullptr);
-        state_ = std::make_unique<app::AppState>();
-        state_->view.hwnd = window_;
-        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        state_ = window_test::make_state(window_);
         state_->view.editor_focused = true;
         state_->notes.settings.line_numbers = false;
         state_->notes.settings.wrap = false;

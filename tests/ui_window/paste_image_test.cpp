@@ -30,6 +30,7 @@
 #include "support/image_bytes.h"
 #include "ui/input/keys.h"
 #include "ui/main_window.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -103,14 +104,9 @@ class PasteImage : public testing::Test {
 protected:
     void SetUp() override {
         i18n::set_ui_language(1);
-        ASSERT_TRUE(platform::register_window_class(L"VelloranMain", &ui::main_window_proc));
-        ASSERT_TRUE(platform::dialog::register_box_classes(nullptr));
-        window_ = CreateWindowExW(0, L"VelloranMain", L"Velloran", WS_OVERLAPPEDWINDOW, 0, 0, 1000, 700,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ = window_test::make_main_window();
         ASSERT_NE(window_, nullptr);
-        state_ = std::make_unique<app::AppState>();
-        state_->view.hwnd = window_;
-        state_->view.fonts = editor::build_font_set(96, 11.0f, "");
+        state_ = window_test::make_state(window_);
         state_->notes.storage.root = root_.path();
         state_->editor.view_width = 800;
         state_->view.editor_focused = true;
