@@ -11,26 +11,12 @@
 #include "editor/images/image_header.h"
 #include "editor/images/resample.h"
 #include "sys/com_ptr.h"
+#include "sys/com_scope.h"
 
 namespace editor {
 namespace {
 
 using sys::ComPtr;
-
-// COM for this thread for one call; balanced only when this call started it.
-// A thread already in an apartment (the UI thread) keeps it.
-class ComScope {
-public:
-    ComScope() : balance_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-    ~ComScope() {
-        if (balance_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool balance_;
-};
 
 const GUID& container_of(ImageFormat format) {
     switch (format) {
@@ -133,7 +119,7 @@ std::optional<RgbaImage> decode_image(const std::filesystem::path& path, std::ui
     if (!format) format = format_by_extension(path);
     if (!format) return std::nullopt;
 
-    ComScope com;
+    const sys::ComScope com(COINIT_MULTITHREADED);
     const auto factory = make_factory();
     if (!factory) return std::nullopt;
     const auto frame = first_frame(factory.get(), path, *format);

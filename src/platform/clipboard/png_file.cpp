@@ -13,6 +13,7 @@
 
 #include "base/utf8.h"
 #include "sys/com_ptr.h"
+#include "sys/com_scope.h"
 #include "sys/raw_file.h"
 
 namespace platform::clipboard {
@@ -151,21 +152,6 @@ private:
     std::atomic<ULONG> refs_{1};
 };
 
-// COM for this thread for one call; balanced only when this call started it.
-// A thread already in an apartment (the UI thread) keeps it.
-class ComScope {
-public:
-    ComScope() : balance_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (balance_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool balance_;
-};
-
 // Rows handed to the encoder per call: a few MiB, at least one row.
 constexpr std::uint64_t kRowsChunkBytes = std::uint64_t{4} << 20;
 
@@ -242,7 +228,7 @@ base::Status write_png_file(const std::filesystem::path& path, const RgbaPixels&
     }
     const auto file = sys::create_unshared_file(path);
     if (!file) return file_error(path, static_cast<DWORD>(file.error().value()));
-    const ComScope com;
+    const sys::ComScope com(COINIT_APARTMENTTHREADED);
     ComPtr<BufferedFileStream> stream(new (std::nothrow) BufferedFileStream(file->get()));
     if (!stream) return file_error(path, ERROR_NOT_ENOUGH_MEMORY);
     base::Status encoded = encode(stream.get(), pixels);
