@@ -10,6 +10,7 @@
 #include "app/panic_log.h"
 #include "app/shortcut/refresh.h"
 #include "app/start.h"
+#include "app/start_action.h"
 #include "platform/window.h"
 #include "ui/main_window.h"
 #include "ui/repaint.h"
@@ -29,6 +30,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     state->view.editor_focused = true;
     ui::repaint(state->view);
     ui::update_timers(*state);
+    app::run_start_action(*state, app::parse_start_action(app::action_variable()));
 
     const int code = platform::run_message_loop();
     app::recycle_unreferenced_images(state->notes, state->editor, state->errors);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/start_action.h"
 #include "i18n/texts.h"
 
 TEST(MainWindowPlacement, CentresAClampedWindow) {
@@ -44,4 +45,25 @@ TEST(StartupTexts, WindowCreationErrorIsChineseWithTheSystemText) {
     const std::string text = app::window_creation_error("Velloran", 5).text();
     EXPECT_TRUE(text.starts_with("CreateWindowExW(Velloran) 失败：")) << text;
     EXPECT_NE(text.find("(os error 5)"), std::string::npos);
+}
+
+TEST(StartAction, OnlyTheExactNamesOpenATool) {
+    using app::StartAction;
+    const struct {
+        std::optional<std::string> value;
+        StartAction want;
+    } cases[] = {
+        {"search", StartAction::FindReplace},
+        {"gsearch", StartAction::SearchAll},
+        {"history", StartAction::History},
+        {"settings", StartAction::Settings},
+        {"new_memo", StartAction::NewMemo},
+        {"new_topic", StartAction::NewTopic},
+        {"Search", StartAction::None},
+        {"search ", StartAction::None},
+        {"", StartAction::None},
+        {std::nullopt, StartAction::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::parse_start_action(c.value), c.want) << c.value.value_or("(unset)");
 }
