@@ -1,5 +1,7 @@
 #include "storage/migrate/cleanup.h"
 
+#include <set>
+
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "sys/fs.h"
@@ -43,6 +45,21 @@ void collect_left(const fs::path& folder, std::vector<fs::path>& left) {
     }
 }
 
+// The folders that held copied files, deepest first. Removing them needs
+// no listing, which costs as much as the removal under Wine.
+std::vector<fs::path> emptied_folders(const fs::path& root, const MigrationListing& listing) {
+    std::set<fs::path> folders;
+    for (const ListedFile& file : listing.files) {
+        if (file.behind_link) continue;
+        for (fs::path folder = file.path.parent_path(); folder != root && folders.insert(folder).second;
+             folder = folder.parent_path()) {
+        }
+    }
+    std::vector<fs::path> out(folders.begin(), folders.end());
+    // A folder sorts before the folders inside it.
+    return {out.rbegin(), out.rend()};
+}
+
 }  // namespace
 
 CleanupResult remove_old_files(const fs::path& root, const MigrationListing& listing) {
@@ -57,6 +74,7 @@ CleanupResult remove_old_files(const fs::path& root, const MigrationListing& lis
     for (const fs::path& link : listing.folder_links) {
         if (const std::error_code error = sys::remove_folder(link)) note(link, error);
     }
+    for (const fs::path& folder : emptied_folders(root, listing)) (void)sys::remove_folder(folder);
     for (const wchar_t* section : {L"diary", L"topics", L"memos"}) {
         const fs::path folder = root / section;
         const auto attributes = sys::attributes(folder);

@@ -64,22 +64,25 @@ void finish(MigrateDialog& record, MigrationOutcome outcome) {
     platform::dialog::close_dialog(record, platform::dialog::DialogResult::Ok);
 }
 
-// Takes every message waiting, so that no backlog builds up.
+// Takes every message waiting, so that no backlog builds up. The bar is set
+// once, to the latest count: setting it per message redraws it each time,
+// which is slower than the worker copies.
 void on_poll(MigrateDialog& record) {
-    for (;;) {
+    std::optional<storage::MigrationProgress> latest;
+    std::optional<MigrationOutcome> outcome;
+    while (!outcome) {
         auto got = record.receiver.try_receive();
-        if (got.status == base::ReceiveStatus::empty) return;
+        if (got.status == base::ReceiveStatus::empty) break;
         if (got.status == base::ReceiveStatus::closed) {
-            finish(record, ChannelClosed{});
-            return;
+            outcome = ChannelClosed{};
+        } else if (const auto* progress = std::get_if<storage::MigrationProgress>(&*got.message)) {
+            latest = *progress;
+        } else {
+            outcome = outcome_of(std::get<storage::MigrationFinished>(*got.message));
         }
-        if (const auto* progress = std::get_if<storage::MigrationProgress>(&*got.message)) {
-            show_progress(record, *progress);
-            continue;
-        }
-        finish(record, outcome_of(std::get<storage::MigrationFinished>(*got.message)));
-        return;
     }
+    if (latest) show_progress(record, *latest);
+    if (outcome) finish(record, std::move(*outcome));
 }
 
 int scaled(float dip, std::uint32_t dpi) {
