@@ -119,6 +119,12 @@ def bar_frame(shot):
     return left, top, right, bottom + 1
 
 
+def client_right(shot):
+    """The header's grey line runs to the client's right edge, inside Wine's frame."""
+    header, _ = shot.band_lines()
+    return max(x for x in range(shot.width) if shot.px(x, header) == (0xC8, 0xC8, 0xC8)) + 1
+
+
 def shoot(p, w, args, name):
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
@@ -152,18 +158,13 @@ def screenshots_of_both_modes_in_both_languages(args):
                 # 430 by 44 (or 76), 14 pixels left of the client's right edge
                 # and 8 below the header, whose last row is that line.
                 expect((right - left, bottom - top) == (430, height), f"{mode} bar {right - left} x {bottom - top}")
-                expect(right == client_right(shot) - 14, f"{mode} bar ends at {right}, the client at {client_right(shot)}")
+                edge = client_right(shot)
+                expect(right == edge - 14, f"{mode} bar ends at {right}, the client at {edge}")
                 expect(top == header + 1 + 8, f"{mode} bar starts at {top}, header line {header}")
                 p.key("Escape")
                 settle()
             finish(p, w)
         with_program(args, case, env=OPEN_MEMO, settings=settings)
-
-
-def client_right(shot):
-    """The header's grey line runs to the client's right edge, inside Wine's frame."""
-    header, _ = shot.band_lines()
-    return max(x for x in range(shot.width) if shot.px(x, header) == (0xC8, 0xC8, 0xC8)) + 1
 
 
 def the_bar_follows_the_right_edge_when_the_window_narrows(args):
@@ -183,8 +184,8 @@ def the_bar_follows_the_right_edge_when_the_window_narrows(args):
         for dx in range(10, 160, 10):
             mouse.at(before.width - 2 - dx, y)
         mouse.at(before.width - 152, y, "mouseup", "1")
-        after = driver.poll("the narrower window", lambda: (lambda s: s.width < before.width - 100 and s)(Shot(p, w)))
-        time.sleep(0.5)
+        driver.poll("the narrower window", lambda: Shot(p, w).width < before.width - 100)
+        settle()
         after = Shot(p, w)
         shoot(p, w, args, "find_bar_narrowed.png")
         expect(bar_frame(after)[2] == client_right(after) - 14,
