@@ -15,7 +15,13 @@ void ensure_loaded(MetaCache& cache, const fs::path& meta_path) {
     if (cache.state == CacheState::loaded_without_time && !time) return;
     cache.entries.clear();
     cache.file_unreadable = false;
+    cache.held = {};
     const FileRead text = read_text_file(meta_path);
+    if (!text.ok() && sys::is_held_elsewhere(text.error)) {
+        cache.state = CacheState::not_loaded;
+        cache.held = text.error;
+        return;
+    }
     if (text.ok()) {
         cache.entries = parse_meta(text.bytes);
     } else {
