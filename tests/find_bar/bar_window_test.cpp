@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.h"
+#include "editor/fonts/font_set.h"
 #include "editor/undo.h"
 #include "i18n/texts.h"
 #include "platform/dialog/kit.h"
+#include "support/env_guard.h"
 #include "ui/find_bar/bar_rules.h"
 #include "ui/find_bar/find_bar.h"
 #include "ui/input/keys.h"
@@ -390,9 +392,8 @@ TEST_F(FindBarWindow, TextsFollowTheLanguageWhenTheBarIsMade) {
         {1, L"Close", L"Replace", L"Replace all", L"Search text", L"Replace"},
         {0, L"关闭", L"替换", L"全部替换", L"输入关键词", L"替换"},
     };
-    const std::uint8_t before = i18n::UI_LANGUAGE.load();
     for (const Case& c : cases) {
-        i18n::set_ui_language(c.language);
+        const testing_support::LanguageGuard language(c.language);
         load("x", 0);
         show_find_bar(*state_, true);
         const auto text = [&](int id) {
@@ -414,7 +415,43 @@ TEST_F(FindBarWindow, TextsFollowTheLanguageWhenTheBarIsMade) {
         EXPECT_EQ(cue(kReplaceField), c.replace_cue);
         close_find_bar(*state_);
     }
-    i18n::set_ui_language(before);
+}
+
+TEST_F(FindBarWindow, ControlsAndSizeFollowTheDpi) {
+    const testing_support::EnvGuard dpi(L"VELLORAN_DPI", L"144");
+    state_->view.fonts = editor::build_font_set(144, 11.0f, "");
+    load("x", 0);
+    show_find_bar(*state_, true);
+    const FindBar* record = bar_of(bar());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dpi, 144u);
+    EXPECT_EQ(record->line_height, 29);  // round(144 × 9 / 72 × 1.6)
+    EXPECT_EQ(bar_size_now().cx, 645);
+    EXPECT_EQ(bar_size_now().cy, 114);
+    const auto place = [&](int id) {
+        RECT r{};
+        GetWindowRect(control(id), &r);
+        MapWindowPoints(nullptr, bar(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    struct Case {
+        int id;
+        RECT want;
+    };
+    // In the bar's client area, each DIP value times 1.5.
+    const std::vector<Case> cases = {
+        {kSearchField, {12, 12, 297, 45}},
+        {kNextButton, {357, 12, 402, 45}},
+        {kCloseButton, {561, 12, 633, 45}},
+        {kReplaceAllButton, {420, 51, 543, 84}},
+    };
+    for (const Case& c : cases) {
+        const RECT r = place(c.id);
+        EXPECT_TRUE(EqualRect(&r, &c.want))
+            << c.id << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    }
+    show_find_bar(*state_, false);
+    EXPECT_EQ(bar_size_now().cy, 66);
 }
 
 }  // namespace
