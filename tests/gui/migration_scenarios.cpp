@@ -40,7 +40,7 @@ GUI_SCENARIO("migrate_storage") {
     auto state = std::make_unique<app::AppState>();
     state->view.hwnd = owner;
     state->view.fonts = editor::build_font_set(platform::window_dpi(owner), 11.0f, "");
-    app::switch_storage_dir(*state, base::utf8::to_path(old_root));
+    if (!app::switch_storage_dir(*state, base::utf8::to_path(old_root))) return 5;
     gui_test::report("opened", base::utf8::from_path(state->notes.storage.root));
     SetTimer(nullptr, 0, 50, report_boxes);
     const bool picked = ui::migration_dlg::migrate_storage(*state);

@@ -107,7 +107,7 @@ protected:
         write_file(dir / "old/memos/备忘.txt", "memo");
         write_file(dir / "old/meta.txt", "");
         state->notes.settings.storage_dir = old_root;
-        app::switch_storage_dir(*state, old_root);
+        ASSERT_TRUE(app::switch_storage_dir(*state, old_root));
         ASSERT_EQ(state->notes.storage.root, old_root);
         seen = {};
         SetTimer(nullptr, 0, 20, watch_tick);

@@ -218,7 +218,7 @@ void migrate_to(app::AppState& state, const fs::path& folder) {
             if (base::Status saved = storage::save_settings(state.notes.settings); !saved) {
                 state.errors.pending_error = storage::settings_save_error_text(saved.error());
             }
-            app::reload_storage(state);
+            (void)app::reload_storage(state);  // a failure is its pending error, shown below
         }
     }
     if (outcome) show_notice(state, *outcome);
