@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "storage/migrate/migrate.h"
 #include "ui/main_window.h"
+#include "ui/migration_dlg/channel_poll.h"
 #include "ui/migration_dlg/outcome_text.h"
 #include "ui/nav/folder_watch.h"
 
@@ -54,35 +55,18 @@ void show_progress(MigrateDialog& record, const storage::MigrationProgress& prog
     SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(record.done), 0);
 }
 
-MigrationOutcome outcome_of(storage::MigrationFinished& finished) {
-    return std::visit([](auto& result) -> MigrationOutcome { return std::move(result); }, finished.result);
-}
-
 void finish(MigrateDialog& record, MigrationOutcome outcome) {
     record.outcome = std::move(outcome);
     KillTimer(record.window, kPollTimer);
     platform::dialog::close_dialog(record, platform::dialog::DialogResult::Ok);
 }
 
-// Takes every message waiting, so that no backlog builds up. The bar is set
-// once, to the latest count: setting it per message redraws it each time,
-// which is slower than the worker copies.
+// The bar is set once per tick, to the latest count: setting it per message
+// redraws it each time, which is slower than the worker copies.
 void on_poll(MigrateDialog& record) {
-    std::optional<storage::MigrationProgress> latest;
-    std::optional<MigrationOutcome> outcome;
-    while (!outcome) {
-        auto got = record.receiver.try_receive();
-        if (got.status == base::ReceiveStatus::empty) break;
-        if (got.status == base::ReceiveStatus::closed) {
-            outcome = ChannelClosed{};
-        } else if (const auto* progress = std::get_if<storage::MigrationProgress>(&*got.message)) {
-            latest = *progress;
-        } else {
-            outcome = outcome_of(std::get<storage::MigrationFinished>(*got.message));
-        }
-    }
-    if (latest) show_progress(record, *latest);
-    if (outcome) finish(record, std::move(*outcome));
+    PollResult polled = poll_channel(record.receiver);
+    if (polled.latest) show_progress(record, *polled.latest);
+    if (polled.outcome) finish(record, std::move(*polled.outcome));
 }
 
 int scaled(float dip, std::uint32_t dpi) {
@@ -157,14 +141,7 @@ std::optional<MigrationOutcome> run_worker(app::AppState& state, const fs::path&
     platform::dialog::run_modal(main, record.window);
     // A quit message ends the modal loop early; the worker still owns the
     // folders, so its result is awaited before anything else happens.
-    while (!record.outcome) {
-        auto got = record.receiver.receive();
-        if (got.status == base::ReceiveStatus::closed) {
-            record.outcome = ChannelClosed{};
-        } else if (auto* finished = std::get_if<storage::MigrationFinished>(&*got.message)) {
-            record.outcome = outcome_of(*finished);
-        }
-    }
+    if (!record.outcome) record.outcome = wait_for_outcome(record.receiver);
     if (IsWindow(record.window)) DestroyWindow(record.window);
     return std::move(record.outcome);
 }
