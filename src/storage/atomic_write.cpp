@@ -39,20 +39,8 @@ std::optional<fs::path> free_temp_path(const AtomicWriteCalls& calls, const fs::
     return std::nullopt;
 }
 
-}  // namespace
-
-const AtomicWriteCalls& system_write_calls() {
-    static const AtomicWriteCalls calls{&sys::create_folders, &sys::write_whole_file, &sys::replace_file,
-                                        &sys::remove_file,    &sys::is_disk_full,     &sys::exists};
-    return calls;
-}
-
-base::Status write_file_atomic(const fs::path& target, std::string_view bytes) {
-    return write_file_atomic_with(system_write_calls(), target, bytes);
-}
-
-base::Status write_file_atomic_with(const AtomicWriteCalls& calls, const fs::path& target,
-                                    std::string_view bytes) {
+base::Status write_atomic(const AtomicWriteCalls& calls, const fs::path& target, std::string_view bytes,
+                          bool direct_fallback) {
     const fs::path parent = target.parent_path();
     if (!parent.empty()) {
         if (const std::error_code error = calls.create_folders(parent)) {
@@ -67,22 +55,51 @@ base::Status write_file_atomic_with(const AtomicWriteCalls& calls, const fs::pat
     // The flush comes before the move: moved first, a power loss could leave
     // a target whose data never reached the disk.
     std::error_code temp_error = std::make_error_code(std::errc::file_exists);
+    std::error_code replace_error;
     if (temp) {
         temp_error = calls.write_file(*temp, bytes, true);
         if (!temp_error) {
-            if (!calls.replace_file(*temp, target)) return {};
+            replace_error = calls.replace_file(*temp, target);
+            if (!replace_error) return {};
             (void)calls.delete_file(*temp);
         }
     }
 
     const std::string message = i18n::i18n_format(i18n::pick("Failed to write file: {}", "写入文件失败：{}"),
                                                   {base::utf8::quoted_path(target)});
+    if (!direct_fallback) return base::make_error(message, temp_error ? temp_error : replace_error);
     // On a full disk the direct write would truncate the target and fail too.
     if (temp_error && calls.is_disk_full(temp_error)) return base::make_error(message, temp_error);
     if (const std::error_code direct_error = calls.write_file(target, bytes, false)) {
         return base::make_error(message, direct_error);
     }
     return {};
+}
+
+}  // namespace
+
+const AtomicWriteCalls& system_write_calls() {
+    static const AtomicWriteCalls calls{&sys::create_folders, &sys::write_whole_file, &sys::replace_file,
+                                        &sys::remove_file,    &sys::is_disk_full,     &sys::exists};
+    return calls;
+}
+
+base::Status write_file_atomic(const fs::path& target, std::string_view bytes) {
+    return write_file_atomic_with(system_write_calls(), target, bytes);
+}
+
+base::Status write_file_atomic_with(const AtomicWriteCalls& calls, const fs::path& target,
+                                    std::string_view bytes) {
+    return write_atomic(calls, target, bytes, true);
+}
+
+base::Status write_file_atomic_only(const fs::path& target, std::string_view bytes) {
+    return write_file_atomic_only_with(system_write_calls(), target, bytes);
+}
+
+base::Status write_file_atomic_only_with(const AtomicWriteCalls& calls, const fs::path& target,
+                                         std::string_view bytes) {
+    return write_atomic(calls, target, bytes, false);
 }
 
 }  // namespace storage
