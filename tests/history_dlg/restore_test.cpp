@@ -160,7 +160,8 @@ TEST_F(Restore, AFailureLeavesTheFileAndTheEditorAsTheyWere) {
 
         EXPECT_FALSE(status.ok()) << c.name;
         if (!status.ok()) {
-            EXPECT_TRUE(status.error().text().starts_with(c.message)) << c.name << ": " << status.error().text();
+            EXPECT_TRUE(status.error().text().starts_with(c.message))
+                << c.name << ": " << status.error().text();
         }
         EXPECT_EQ(read_file(fresh.notes("memos/plan.txt")), "current") << c.name;
         EXPECT_EQ(fresh.state.editor.text, "current") << c.name;
