@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,11 @@
 #include "storage/diary.h"
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
+#include "storage/settings.h"
 #include "storage/topics/topic_ops.h"
 #include "support/env_guard.h"
 #include "support/fixture.h"
+#include "sys/faults.h"
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
@@ -157,6 +161,62 @@ TEST(CurrentDocument, FailedSaveNeverLoadsAnotherDocumentOverTheEdits) {
     EXPECT_EQ(testing_support::read_file(app.notes("memos/plan.txt")), "v1");
 }
 
+// A direct write is not safe from a crash midway: before it, the file's text
+// and the new one both go into the history, whatever the write then does.
+TEST(CurrentDocument, ASaveThatMustWriteDirectlyKeepsBothTextsInTheHistory) {
+    Language english(1);
+    struct Case {
+        const char* name;
+        DWORD share;    // of another program's handle on the file; 0 for none
+        bool injected;  // every move over the file fails with a sharing violation
+        bool saved;
+    };
+    const Case cases[] = {
+        {"held without delete sharing", FILE_SHARE_READ | FILE_SHARE_WRITE, false, true},
+        {"a move that fails with a sharing violation", 0, true, true},
+        {"held for reading only: the direct write fails too", FILE_SHARE_READ, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        const fs::path file = app.notes("memos/plan.txt");
+        testing_support::write_file(file, "v1 第一版");
+        app::open_document(app.state, storage::DocId::memo("plan"));
+        ASSERT_TRUE(app.state.notes.open_doc.has_value());
+        app.type(" edited");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.share != 0) {
+            held = CreateFileW(file.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        if (c.injected) {
+            sys::faults::arm({{.op = sys::faults::Op::replace,
+                               .fail_call = 1,
+                               .and_later = true,
+                               .error = {ERROR_SHARING_VIOLATION, std::system_category()}}});
+        }
+        app::save_document(app.state.notes, app.state.editor, app.state.errors);
+        sys::faults::disarm();
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+        EXPECT_EQ(app.state.errors.pending_error.has_value(), !c.saved);
+        EXPECT_EQ(app.state.editor.dirty, !c.saved);
+        EXPECT_EQ(testing_support::read_file(file), c.saved ? "v1 第一版 edited" : "v1 第一版");
+        std::vector<std::string> bodies;
+        const fs::path log = history::snapshot_log_path(app.state.notes.history.dir);
+        for (const history::SnapshotEntry& entry : app.state.notes.history.entries) {
+            EXPECT_EQ(entry.key, "memos/plan.txt");
+            auto body = history::read_snapshot_body(log, entry.offset, entry.body_len);
+            ASSERT_TRUE(body.ok());
+            bodies.push_back(*body);
+        }
+        EXPECT_EQ(bodies, (std::vector<std::string>{"v1 第一版", "v1 第一版 edited"}));
+        // Both reached the log on disk, not only the index.
+        EXPECT_EQ(history::load_snapshot_index(app.state.notes.history.dir).entries,
+                  app.state.notes.history.entries);
+    }
+}
+
 TEST(CurrentDocument, HiddenDiaryOpensOrCreatesTheHelpMemo) {
     {
         Language chinese(0);
@@ -289,7 +349,7 @@ TEST(StorageFolder, SwitchingToAFolderThatCannotBeMadeKeepsTheOldOne) {
     App app;
     testing_support::write_file(app.dir / "blocker", "a file where the folder would go");
     const fs::path target = app.dir / "blocker/notes";
-    app::switch_storage_dir(app.state, target);
+    EXPECT_FALSE(app::switch_storage_dir(app.state, target));
     ASSERT_TRUE(app.state.errors.status_error.has_value());
     EXPECT_TRUE(app.state.errors.status_error->starts_with("The configured Storage folder cannot be used:\n" +
                                                            base::utf8::from_path(target) + "\n\n"))
@@ -299,6 +359,33 @@ TEST(StorageFolder, SwitchingToAFolderThatCannotBeMadeKeepsTheOldOne) {
     EXPECT_EQ(app.state.notes.storage.root, app.dir / "notes");
 }
 
+TEST(StorageFolder, ASwitchWhoseSettingsCannotBeSavedStillLoadsTheFolder) {
+    Language english(1);
+    App app;
+    app.state.errors.status_error = "old problem";
+    // A folder in the settings file's place: the save fails.
+    fs::create_directories(app.dir / "appdata/Velloran/settings.toml/kept");
+    const fs::path target = app.dir / "新的 notes";
+    EXPECT_TRUE(app::switch_storage_dir(app.state, target));
+    EXPECT_EQ(app.state.notes.storage.root, target);
+    EXPECT_EQ(app.state.notes.settings.storage_dir, target);
+    EXPECT_TRUE(testing_support::exists(target / "diary"));
+    EXPECT_FALSE(app.state.errors.status_error.has_value());
+    ASSERT_TRUE(app.state.errors.pending_error.has_value());
+    EXPECT_TRUE(app.state.errors.pending_error->starts_with("Failed to save the settings: "))
+        << *app.state.errors.pending_error;
+    ASSERT_TRUE(app.state.notes.open_doc.has_value());
+    EXPECT_NE(app.state.notes.open_doc->id.as_diary(), nullptr);
+}
+
+TEST(StorageFolder, ASwitchThatLoadsSavesTheNewFolderInTheSettings) {
+    App app;
+    const fs::path target = app.dir / "other";
+    EXPECT_TRUE(app::switch_storage_dir(app.state, target));
+    EXPECT_FALSE(app.state.errors.pending_error.has_value()) << *app.state.errors.pending_error;
+    EXPECT_EQ(storage::load_settings().settings.storage_dir, target);
+}
+
 TEST(StorageFolder, ReloadOpensTheStartDocumentOfTheNewFolderAndClearsTheStatus) {
     App app;
     app::open_document(app.state, storage::DocId::memo("none"));  // leaves a pending error
@@ -306,13 +393,30 @@ TEST(StorageFolder, ReloadOpensTheStartDocumentOfTheNewFolderAndClearsTheStatus)
     app.state.errors.pending_error.reset();
     const fs::path other = app.dir / "other";
     app.state.notes.settings.storage_dir = other;
-    app::reload_storage(app.state);
+    EXPECT_TRUE(app::reload_storage(app.state));
     EXPECT_FALSE(app.state.errors.status_error.has_value());
     EXPECT_EQ(app.state.notes.storage.root, other);
     EXPECT_EQ(app.state.notes.memos_store.root, other);
     ASSERT_TRUE(app.state.notes.open_doc.has_value());
     EXPECT_NE(app.state.notes.open_doc->id.as_diary(), nullptr);
     EXPECT_TRUE(testing_support::exists(other / "diary"));
+}
+
+TEST(StorageFolder, AFailedReloadKeepsTheOldFolderAndDocument) {
+    Language english(1);
+    App app;
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    app.state.errors.status_error = "old problem";
+    testing_support::write_file(app.dir / "blocker", "a file where the folder would go");
+    app.state.notes.settings.storage_dir = app.dir / "blocker/notes";
+    EXPECT_FALSE(app::reload_storage(app.state));
+    ASSERT_TRUE(app.state.errors.pending_error.has_value());
+    EXPECT_TRUE(app.state.errors.pending_error->starts_with("Failed to initialize the new Storage folder: "))
+        << *app.state.errors.pending_error;
+    EXPECT_EQ(app.state.notes.storage.root, app.dir / "notes");
+    EXPECT_EQ(app.state.errors.status_error, "old problem");
+    ASSERT_TRUE(app.state.notes.open_doc.has_value());
+    EXPECT_EQ(app.state.notes.open_doc->id, storage::DocId::diary(kDay));
 }
 
 TEST(StorageFolder, AReloadWithoutAStartDocumentTitlesTheWindowPlainly) {
