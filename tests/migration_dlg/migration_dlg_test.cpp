@@ -21,6 +21,7 @@
 #include "support/fixture.h"
 #include "sys/faults.h"
 #include "sys/fs.h"
+#include "sys/handle.h"
 #include "ui/main_window.h"
 #include "ui/nav/folder_watch.h"
 
@@ -153,6 +154,29 @@ TEST_F(MigrationDialog, MovesTheNotesSwitchesTheSettingsAndSaysHowManyFiles) {
     EXPECT_TRUE(ui::nav::check_folder_changes(state->nav_panel.watch, state->nav_panel.cache,
                                               state->notes.topics_store));
     EXPECT_EQ(state->nav_panel.watch.root, new_root);
+}
+
+TEST_F(MigrationDialog, AnOldFileThatCannotBeRemovedStillSwitchesAndIsNamed) {
+    const fs::path memo = old_root / L"memos" / L"备忘.txt";
+    sys::UniqueKernelHandle held(
+        CreateFileW(memo.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    ui::migration_dlg::migrate_to(*state, new_root);
+    held.reset();
+    ASSERT_EQ(seen.boxes.size(), 1u);
+    EXPECT_EQ(
+        seen.boxes[0].rfind("Migration finished: 4 file(s) copied; the program now uses the new folder.\r\n"
+                            "Some old files could not be removed and were left where they were:\r\n"
+                            "Failed to delete the old file: " +
+                                base::utf8::quoted_path(memo),
+                            0),
+        0u)
+        << seen.boxes[0];
+    EXPECT_EQ(seen.boxes[0].find("untouched"), std::string::npos);
+    EXPECT_EQ(state->notes.settings.storage_dir, new_root);
+    EXPECT_EQ(state->notes.storage.root, new_root);
+    EXPECT_EQ(testing_support::read_file(new_root / L"memos" / L"备忘.txt"), "memo");
+    EXPECT_EQ(testing_support::read_file(memo), "memo");
 }
 
 TEST_F(MigrationDialog, ARefusedMigrationChangesNothingAndSaysTheOldDataIsUntouched) {
