@@ -59,10 +59,15 @@ base::Status save_topic(const Storage& topics, const TopicPath& path, std::strin
                                             {base::utf8::quoted_path(location->file)}),
                                 written.error());
     }
-    // A topic's save always makes it the most recently modified.
-    const auto entry = meta::doc_meta_or_default(topics, location->file);
-    base::Status stored =
-        meta::meta_put(topics, location->file, entry.scroll_line, now_local(), entry.closed);
+    // A topic's save always makes it the most recently modified. Only that
+    // field changes, under the lock: the others, read beforehand, could be
+    // none because meta.txt was held at that moment.
+    const std::string key = meta::meta_key(topics.root, location->file);
+    const auto now = now_local();
+    base::Status stored = meta::meta_update(topics, [&](meta::MetaEntries& entries) {
+        entries[key].modified = now;
+        return true;
+    });
     if (!stored) {
         return base::wrap_error(
             std::string(pick("Failed to update the topic metadata", "更新事务 meta 失败")), stored.error());

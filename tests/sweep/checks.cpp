@@ -40,6 +40,33 @@ bool in_history(const std::vector<Snap>& snaps, const std::string& key, const st
     return std::find(snaps.begin(), snaps.end(), Snap{key, body}) != snaps.end();
 }
 
+// Both texts of the note at `path` are in the history.
+bool kept_in_history(const World& world, const std::vector<Snap>& snaps, const fs::path& path) {
+    for (const NoteWant& want : world.wants) {
+        for (const std::string& place : want.places) {
+            if (place.empty() || world.at(place) != path) continue;
+            const std::string key = key_of(place);
+            return in_history(snaps, key, want.old_text) &&
+                   in_history(snaps, key, want.new_text.value_or(""));
+        }
+    }
+    return false;
+}
+
+// Somewhere below the storage folder under its own file name, whole: where
+// a note is filed without its metadata.
+bool found_elsewhere(const World& world, const NoteWant& want) {
+    const fs::path name = world.at(want.places.front()).filename();
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(world.root(), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().filename() != name || !it->is_regular_file(ec)) continue;
+        const std::string text = testing_support::read_file(it->path());
+        if (text == want.old_text || text == want.new_text.value_or("")) return true;
+    }
+    return false;
+}
+
 void check_notes(World& world, const std::vector<Snap>& snaps, std::vector<std::string>& faults) {
     for (const NoteWant& want : world.wants) {
         const std::string new_text = want.new_text.value_or("");
@@ -57,6 +84,7 @@ void check_notes(World& world, const std::vector<Snap>& snaps, std::vector<std::
             faults.push_back(place + " holds neither its old nor its new text: " + preview(*text));
         }
         const bool may_be_nowhere = want.places.front().empty() || want.places.back().empty();
+        if (!anywhere && world.meta_set_aside) anywhere = found_elsewhere(world, want);
         if (!anywhere && !may_be_nowhere) faults.push_back(want.places.front() + " is gone from every place");
     }
 }
@@ -76,7 +104,7 @@ bool state_at(const World& world, bool newest) {
     return true;
 }
 
-void check_zeros(const World& world, std::vector<std::string>& faults) {
+void check_zeros(const World& world, const std::vector<Snap>& snaps, std::vector<std::string>& faults) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(world.base(), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -88,6 +116,7 @@ void check_zeros(const World& world, std::vector<std::string>& faults) {
         const bool note = it->path().extension() == ".txt";
         const bool all_zero = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
         if (all_zero || (note && bytes.find('\0') != std::string::npos)) {
+            if (world.direct_write && kept_in_history(world, snaps, it->path())) continue;
             faults.push_back(base::utf8::from_path(it->path().lexically_relative(world.base())) +
                              " holds zero bytes: " + preview(bytes));
         }
@@ -98,8 +127,15 @@ void check_meta(const World& world, std::vector<std::string>& faults) {
     const fs::path meta = storage::meta::meta_file_path(world.root());
     if (testing_support::exists(meta) && !base::utf8::is_valid(testing_support::read_file(meta)))
         faults.push_back("meta.txt is not UTF-8 text");
-    if (testing_support::exists(world.root() / "meta.unreadable.txt"))
+    const fs::path aside = world.root() / "meta.unreadable.txt";
+    if (!testing_support::exists(aside)) return;
+    if (!world.meta_set_aside) {
         faults.push_back("meta.txt was set aside as unreadable");
+    } else if (const std::string text = testing_support::read_file(aside);
+               text != world.meta_before && !text.starts_with("schema = 2\n")) {
+        // What went aside is the file as it was, or as this operation wrote it.
+        faults.push_back("meta.txt went aside, but not whole: " + preview(text));
+    }
 }
 
 std::vector<Snap> check_history(const World& world, std::vector<std::string>& faults) {
@@ -154,11 +190,12 @@ void check_images(World& world, std::vector<std::string>& faults) {
 
 std::vector<std::string> check_invariants(World& world) {
     std::vector<std::string> faults;
-    check_zeros(world, faults);
     check_meta(world, faults);
     const std::vector<Snap> snaps = check_history(world, faults);
+    check_zeros(world, snaps, faults);
     check_notes(world, snaps, faults);
     check_images(world, faults);
+    if (world.meta_set_aside) return faults;
     if (world.whole_state && !state_at(world, false) && !state_at(world, true))
         faults.push_back("the notes are neither all where they were nor all where they go");
     for (const auto& check : world.checks) {

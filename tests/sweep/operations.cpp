@@ -92,17 +92,18 @@ std::vector<Operation> build() {
     ops.push_back(save_diary_day("save a diary day", "new day 新 😀\n![](d1.png)\nmore\n"));
     ops.push_back(save_diary_day("empty a diary day", ""));
     {
-        Operation op = save_diary_day("save a diary day while its file is held", "new day 新\n![](d1.png)\n");
+        // A file system that cannot replace a file: the save writes it directly.
+        Operation op =
+            save_diary_day("save a diary day that cannot be replaced", "new day 新\n![](d1.png)\n");
         op.plans = {{.op = sys::faults::Op::replace,
                      .fail_call = 1,
                      .and_later = true,
-                     .error = {ERROR_ACCESS_DENIED, std::system_category()}}};
+                     .error = {ERROR_NOT_SUPPORTED, std::system_category()}}};
         const auto setup = op.setup;
         op.setup = [setup](World& w) {
             setup(w);
             w.direct_write = true;
         };
-        op.pending = "the direct write does not yet record both texts first (engineer mends)";
         ops.push_back(std::move(op));
     }
     {

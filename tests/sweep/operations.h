@@ -29,8 +29,6 @@ struct Operation {
     bool silent = false;
     // The folder is opened as it is, without the tidy pass, before the run.
     bool untidied = false;
-    // Why cases of this operation may not hold yet; empty for none.
-    std::string pending;
 };
 
 [[nodiscard]] const std::vector<Operation>& operations();

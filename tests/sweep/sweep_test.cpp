@@ -57,6 +57,8 @@ std::unique_ptr<World> prepare(const Operation& op, const NewTexts* texts) {
     auto world = std::make_unique<World>();
     op.setup(*world);
     world->history_before = read_history(world->history_dir());
+    if (const auto meta = world->root() / "meta.txt"; testing_support::exists(meta))
+        world->meta_before = testing_support::read_file(meta);
     world->open(!op.untidied);
     if (texts) {
         for (std::size_t i = 0; i < world->wants.size(); ++i) {
@@ -77,13 +79,11 @@ std::string joined(const std::vector<std::string>& faults) {
     return out;
 }
 
-// A read of meta.txt that fails is taken for an unreadable file, which is
-// then set aside or written over.
-constexpr const char* kLockedMeta =
-    "a meta.txt that cannot be read for a moment is not yet tried again (engineer mends)";
-bool reads_meta(const sys::faults::Call& call) {
+// A failed read of meta.txt that is not another program's hold: the file
+// goes aside whole and the store starts empty, as an unreadable one does.
+bool sets_meta_aside(const sys::faults::Call& call, DWORD code) {
     return (call.op == sys::faults::Op::open || call.op == sys::faults::Op::read) &&
-           call.path.filename() == L"meta.txt";
+           call.path.filename() == L"meta.txt" && code != ERROR_SHARING_VIOLATION;
 }
 
 std::string describe(const sys::faults::Call& call) {
@@ -128,18 +128,9 @@ protected:
         return n;
     }
 
-    // Fails the test, or skips it while the faults that remain are being
-    // mended elsewhere.
-    void verdict(unsigned run, unsigned held, unsigned pending, const std::vector<std::string>& failures) {
-        if (run == held) return;
-        if (!op().pending.empty()) {
-            GTEST_SKIP() << (run - held) << " cases do not hold while " << op().pending << ":"
-                         << joined(failures);
-        }
-        if (run == held + pending) {
-            GTEST_SKIP() << pending << " cases do not hold while " << kLockedMeta << ":" << joined(failures);
-        }
-        ADD_FAILURE() << (run - held - pending) << " of " << run << " cases do not hold:" << joined(failures);
+    void verdict(unsigned run, unsigned held, const std::vector<std::string>& failures) {
+        if (run != held)
+            ADD_FAILURE() << (run - held) << " of " << run << " cases do not hold:" << joined(failures);
     }
 };
 
@@ -180,7 +171,7 @@ TEST_P(Sweep, EveryCrashPointLeavesEveryNoteWhole) {
     }
     std::printf("crash sweep, %s: n = %llu, cases run %u, held %u\n", op().name.c_str(),
                 static_cast<unsigned long long>(n), run, held);
-    verdict(run, held, 0, failures);
+    verdict(run, held, failures);
 }
 
 TEST_P(Sweep, EveryFailingCallIsShownKeepsTheNotesAndTheNextTrySucceeds) {
@@ -190,12 +181,12 @@ TEST_P(Sweep, EveryFailingCallIsShownKeepsTheNotesAndTheNextTrySucceeds) {
     ASSERT_GT(n, 0u);
     unsigned run = 0;
     unsigned held = 0;
-    unsigned pending = 0;
+    unsigned aside = 0;
     std::vector<std::string> failures;
-    std::vector<std::string> waiting;
     for (std::uint64_t j = 1; j <= n; ++j) {
         for (const Injected& injected : kInjected) {
             auto world = prepare(op(), &texts);
+            world->meta_set_aside = sets_meta_aside(trace[j - 1], injected.code);
             arm_plans(op());
             sys::faults::fail_one_call(j, {static_cast<int>(injected.code), std::system_category()});
             const auto error = op().run(*world);
@@ -205,6 +196,8 @@ TEST_P(Sweep, EveryFailingCallIsShownKeepsTheNotesAndTheNextTrySucceeds) {
             const bool partial = error && starts_with_any(*error, op().partial_errors);
             if (error && !starts_with_any(*error, op().errors))
                 faults.push_back("shows a text the operation does not name: " + *error);
+            // With meta.txt aside, the next try files the notes without their metadata.
+            const bool exact = !world->meta_set_aside;
             if (error || op().silent) {
                 if (!partial) {
                     arm_plans(op());
@@ -212,33 +205,29 @@ TEST_P(Sweep, EveryFailingCallIsShownKeepsTheNotesAndTheNextTrySucceeds) {
                     sys::faults::disarm();
                     if (again) faults.push_back("the next try fails too: " + *again);
                     world->open();
-                    auto more = check_new_state(*world);
-                    faults.insert(faults.end(), more.begin(), more.end());
+                    if (exact) {
+                        auto more = check_new_state(*world);
+                        faults.insert(faults.end(), more.begin(), more.end());
+                    }
                 }
-            } else {
+            } else if (exact) {
                 auto more = check_new_state(*world);
                 faults.insert(faults.end(), more.begin(), more.end());
             }
             ++run;
-            const bool known = reads_meta(trace[j - 1]);
             if (faults.empty()) {
                 ++held;
-            } else {
-                if (known) ++pending;
-                std::vector<std::string>& list = known ? waiting : failures;
-                if (list.size() < 8) {
-                    list.push_back("call " + std::to_string(j) + " (" + describe(trace[j - 1]) +
-                                   ") fails with " + injected.name + (known ? " [locked meta.txt]" : "") +
-                                   ":" + joined(faults));
-                }
+                if (world->meta_set_aside && testing_support::exists(world->root() / "meta.unreadable.txt"))
+                    ++aside;
+            } else if (failures.size() < 12) {
+                failures.push_back("call " + std::to_string(j) + " (" + describe(trace[j - 1]) +
+                                   ") fails with " + injected.name + ":" + joined(faults));
             }
         }
     }
-    std::printf(
-        "fault injection, %s: n = %llu, faults run %u, held %u, waiting for the locked-meta.txt mend %u\n",
-        op().name.c_str(), static_cast<unsigned long long>(n), run, held, pending);
-    failures.insert(failures.end(), waiting.begin(), waiting.end());
-    verdict(run, held, pending, failures);
+    std::printf("fault injection, %s: n = %llu, faults run %u, held %u (meta.txt set aside whole in %u)\n",
+                op().name.c_str(), static_cast<unsigned long long>(n), run, held, aside);
+    verdict(run, held, failures);
 }
 
 std::string case_name(const ::testing::TestParamInfo<std::size_t>& info) {

@@ -71,6 +71,12 @@ public:
     // A direct write ran: a note that holds neither text is tolerated when
     // both of its texts are in the history.
     bool direct_write = false;
+    // meta.txt as it was before the operation ("" for none).
+    std::string meta_before;
+    // A read of meta.txt failed: it may have gone aside whole, with the
+    // store starting empty, so the metadata and where it files notes are
+    // not checked.
+    bool meta_set_aside = false;
     // Checks of the operation's own; each gives a fault's description or nothing.
     std::vector<std::function<std::string(World&)>> checks;
 

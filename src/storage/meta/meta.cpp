@@ -101,6 +101,11 @@ std::optional<MetaEntry> meta_get(const Storage& storage, std::string_view key) 
     return lookup(storage, key);
 }
 
+bool meta_was_held(const Storage& storage) {
+    std::lock_guard lock(storage.meta->mutex);
+    return static_cast<bool>(storage.meta->cache.held);
+}
+
 std::optional<MetaEntry> doc_meta(const Storage& storage, const fs::path& file) {
     auto entry = lookup(storage, meta_key(storage.root, file));
     if (!entry) return std::nullopt;

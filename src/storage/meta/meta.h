@@ -28,6 +28,9 @@ using base::datetime::DateTime;
 [[nodiscard]] std::string serialize_meta(const Storage& storage);
 
 [[nodiscard]] std::optional<MetaEntry> meta_get(const Storage& storage, std::string_view key);
+// The last access found meta.txt held by another program: what it gave was
+// no entry, whatever the file holds.
+[[nodiscard]] bool meta_was_held(const Storage& storage);
 // scroll_line, modified (the file's time when unset) and closed; none without an entry.
 [[nodiscard]] std::optional<MetaEntry> doc_meta(const Storage& storage, const std::filesystem::path& file);
 // doc_meta, or only `modified` = the file's time when there is no entry.

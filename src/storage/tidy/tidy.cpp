@@ -325,6 +325,8 @@ bool file_closed_topic(const Storage& storage, const fs::path& file, const fs::p
     const fs::path sub = folder / name_path;
 
     const auto stored = meta::doc_meta(storage, file);
+    // Without its recorded times the topic would be filed by its file's.
+    if (meta::meta_was_held(storage)) return false;
     const bool had_closed = stored && stored->closed;
     DateTime date;
     if (had_closed) {
@@ -362,8 +364,16 @@ bool file_closed_topic(const Storage& storage, const fs::path& file, const fs::p
     meta::meta_rekey_moved_topic(storage, folder, target, *name, *name, meta::SubtreeAt::new_place);
     finish_image_move(*images, new_file);
     if (!had_closed) {
-        const meta::MetaEntry entry = meta::doc_meta_or_default(storage, new_file);
-        (void)meta::meta_put(storage, new_file, entry.scroll_line, entry.modified, date);
+        // The entry as loaded, not as read before: that read may have found
+        // meta.txt held by another program.
+        const std::string key = meta::meta_key(storage.root, new_file);
+        const DateTime file_time = meta::file_time_local(new_file);
+        (void)meta::meta_update(storage, [&](meta::MetaEntries& entries) {
+            meta::MetaEntry& entry = entries[key];
+            if (!entry.modified) entry.modified = file_time;
+            entry.closed = date;
+            return true;
+        });
     }
     return true;
 }
