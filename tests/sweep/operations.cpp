@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "app/current_doc.h"
 #include "app/nav.h"
 #include "base/datetime.h"
@@ -12,6 +14,8 @@
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_ops.h"
 #include "storage/topics/topic_tree.h"
+#include "sys/recycle_bin.h"
+#include "ui/menus/doc_commands.h"
 
 namespace sweep {
 
@@ -61,6 +65,69 @@ std::function<std::string(World&)> keeps_scroll_line(std::vector<std::string> ke
         }
         return "the metadata of " + keys.front() + " is lost";
     };
+}
+
+// The commands as the main window runs them once the user confirmed, with
+// the error box they would show kept as the result.
+struct Command {
+    ui::menus::CommandHooks hooks;
+    std::optional<std::string> shown;
+};
+std::unique_ptr<Command> command(World& w) {
+    auto c = std::make_unique<Command>();
+    ui::menus::CommandHooks& h = c->hooks;
+    h.confirm = [](std::string_view, std::string_view, std::string_view) { return true; };
+    h.input = [](std::string_view, std::string_view, std::string_view) {
+        return std::optional<std::string>();
+    };
+    h.show_error = [shown = &c->shown](std::string_view text) { *shown = std::string(text); };
+    h.save_and_recycle = [] { return true; };
+    h.save = [] { return true; };
+    h.snapshot = [&w](const fs::path& file) { history::snapshot_file(w.notes.history, w.root(), file); };
+    h.recycle = [](const fs::path& path) { return !sys::move_to_recycle_bin(path); };
+    h.open = [](const DocId&) {};
+    h.drop_and_open = [](const DocId&) {};
+    h.drop_and_open_start = [] {};
+    h.refresh_open_topic = [] {};
+    h.repaint = [] {};
+    return c;
+}
+
+// Some file that reached the Recycle Bin (Wine's trash of the test home)
+// since the case began holds the text.
+bool in_recycle_bin(const World& w, const std::string& text) {
+    const char* trash = std::getenv("VELLORAN_TEST_TRASH");
+    if (trash == nullptr) return false;
+    std::error_code ec;
+    for (const auto& top : fs::directory_iterator(fs::path(trash), ec)) {
+        if (w.trash_before.contains(top.path().filename().native())) continue;
+        if (top.is_regular_file(ec) && testing_support::read_file(top.path()) == text) return true;
+        if (!top.is_directory(ec)) continue;
+        for (auto it = fs::recursive_directory_iterator(top.path(), ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_regular_file(ec) && testing_support::read_file(it->path()) == text) return true;
+        }
+    }
+    return false;
+}
+
+// A deleted note's text is in the Recycle Bin or the history, and a note
+// still there keeps its metadata.
+std::function<std::string(World&)> deleted_with_care(std::string relative, std::string text,
+                                                     std::uint32_t line) {
+    return [relative, text, line](World& w) -> std::string {
+        if (testing_support::exists(w.at("notes/" + relative))) return keeps_scroll_line({relative}, line)(w);
+        for (const Snap& s : read_history(w.history_dir())) {
+            if (s.key == relative && s.body == text) return {};
+        }
+        if (in_recycle_bin(w, text)) return {};
+        return relative + " is deleted, its text neither in the Recycle Bin nor in the history";
+    };
+}
+
+// A text no other case has, so that the Recycle Bin tells whose it holds.
+std::string own_text(const World& w, std::string_view text) {
+    return std::string(text) + " " + base::utf8::from_path(w.base().filename()) + "\n";
 }
 
 NoteWant same(std::vector<std::string> places, std::string text) { return {std::move(places), text, text}; }
@@ -398,6 +465,72 @@ std::vector<Operation> build() {
         op.errors = {"Failed to write file: ", "Failed to create the folder: "};
         // A topic that cannot be read is exported empty, without a word.
         op.silent = true;
+        ops.push_back(std::move(op));
+    }
+    {
+        Operation op;
+        op.name = "delete a diary day";
+        op.setup = [](World& w) {
+            const std::string text = own_text(w, "day 日\n![](d1.png)\n");
+            w.note(kDayFile, text);
+            w.image("diary/2024/05/d1.png");
+            meta(w, "\n[diary/2024/05/2024-05-01.txt]\nscroll_line = 3\n");
+            w.snapshot(kDayFile, "an older text", kLongAgo);
+            w.wants.push_back({{notes(kDayFile), ""}, text, ""});
+            w.checks.push_back(deleted_with_care(kDayFile, text, 3));
+        };
+        op.run = [](World& w) {
+            auto c = command(w);
+            ui::menus::delete_diary_day(c->hooks, app::doc_stores(w.notes), std::nullopt, kDay);
+            return c->shown;
+        };
+        op.errors = {"Failed to delete the diary file: ", "Diary entry “"};
+        ops.push_back(std::move(op));
+    }
+    {
+        Operation op;
+        op.name = "delete a memo";
+        op.setup = [](World& w) {
+            const std::string text = own_text(w, "memo\n![](m1.png)\n");
+            w.note("memos/Ideas.txt", text);
+            w.image("memos/m1.png");
+            meta(w, "\n[memos/Ideas.txt]\nscroll_line = 1\n");
+            w.wants.push_back({{notes("memos/Ideas.txt"), ""}, text, ""});
+            w.checks.push_back(deleted_with_care("memos/Ideas.txt", text, 1));
+        };
+        op.run = [](World& w) {
+            auto c = command(w);
+            ui::menus::delete_memo(c->hooks, app::doc_stores(w.notes), std::nullopt, "Ideas");
+            return c->shown;
+        };
+        op.errors = {"Failed to delete the memo: ", "Memo “"};
+        ops.push_back(std::move(op));
+    }
+    {
+        Operation op;
+        op.name = "delete a topic";
+        op.setup = [](World& w) {
+            const std::string work = own_text(w, "work\n![](w1.png)\n");
+            const std::string plan = own_text(w, "plan\n![](p1.png)\n");
+            w.note("topics/Work.txt", work);
+            w.image("topics/w1.png");
+            w.note("topics/Work/Plan.txt", plan);
+            w.image("topics/Work/p1.png");
+            w.note("topics/Home.txt", "home");
+            meta(w, "\n[topics/Work.txt]\nscroll_line = 1\n\n[topics/Work/Plan.txt]\nscroll_line = 2\n");
+            w.wants.push_back({{notes("topics/Work.txt"), ""}, work, ""});
+            w.wants.push_back({{notes("topics/Work/Plan.txt"), ""}, plan, ""});
+            w.wants.push_back(same({notes("topics/Home.txt")}, "home"));
+            w.checks.push_back(deleted_with_care("topics/Work.txt", work, 1));
+            w.checks.push_back(deleted_with_care("topics/Work/Plan.txt", plan, 2));
+        };
+        op.run = [](World& w) {
+            auto c = command(w);
+            ui::menus::delete_topic(c->hooks, w.notes.topics_store, std::nullopt, {"Work"});
+            return c->shown;
+        };
+        op.errors = {"Failed to delete the topic: ", "Failed to delete the subtopics: ", kTopicMissing};
+        op.partial_errors = {"Failed to delete the subtopics: "};
         ops.push_back(std::move(op));
     }
     return ops;

@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -59,6 +63,11 @@ std::unique_ptr<World> prepare(const Operation& op, const NewTexts* texts) {
     world->history_before = read_history(world->history_dir());
     if (const auto meta = world->root() / "meta.txt"; testing_support::exists(meta))
         world->meta_before = testing_support::read_file(meta);
+    if (const char* trash = std::getenv("VELLORAN_TEST_TRASH")) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(trash), ec))
+            world->trash_before.insert(e.path().filename().native());
+    }
     world->open(!op.untidied);
     if (texts) {
         for (std::size_t i = 0; i < world->wants.size(); ++i) {
@@ -93,7 +102,11 @@ std::string describe(const sys::faults::Call& call) {
 
 class Sweep : public ::testing::TestWithParam<std::size_t> {
 protected:
-    void SetUp() override { i18n::set_ui_language(1); }
+    void SetUp() override {
+        i18n::set_ui_language(1);
+        // The Recycle Bin is reached through COM on this thread.
+        (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    }
     void TearDown() override { sys::faults::disarm(); }
 
     const Operation& op() const { return operations()[GetParam()]; }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ public:
     // store starting empty, so the metadata and where it files notes are
     // not checked.
     bool meta_set_aside = false;
+    // The entries of the Recycle Bin before the operation, when the test knows where it is.
+    std::set<std::wstring> trash_before;
     // Checks of the operation's own; each gives a fault's description or nothing.
     std::vector<std::function<std::string(World&)>> checks;
 
