@@ -228,12 +228,9 @@ std::vector<Operation> build() {
         op.name = "compact the snapshot log";
         op.setup = [](World& w) {
             std::vector<Snap> before{{"memos/b.txt", "b"}};
-            w.snapshot("memos/b.txt", "b", kLongAgo);
-            for (int i = 0; i < 30; ++i) {
-                const std::string body = std::string(1, 'a').append(std::to_string(i));
-                w.snapshot("memos/a.txt", body, kLongAgo + 1 + i);
-                before.push_back({"memos/a.txt", body});
-            }
+            for (int i = 0; i < 30; ++i)
+                before.push_back({"memos/a.txt", std::string(1, 'a').append(std::to_string(i))});
+            w.write_log(before, kLongAgo);
             std::vector<Snap> appended = before;
             appended.push_back({"memos/a.txt", "a30"});
             std::vector<Snap> compacted = appended;

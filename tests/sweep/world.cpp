@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/nav.h"
+#include "history/log_format.h"
 #include "history/snapshot_log.h"
 #include "storage/storage.h"
 #include "storage/tidy/tidy.h"
@@ -29,6 +30,17 @@ void World::snapshot(std::string_view key, std::string_view body, std::int64_t t
     history::SnapshotIndex index = history::load_snapshot_index(history_dir());
     const base::Status st = history::append_snapshot(index, key, body, true, time);
     ASSERT_TRUE(st.ok()) << st.error().text();
+}
+
+void World::write_log(const std::vector<Snap>& snaps, std::int64_t time) {
+    std::string log(history::kMagicLine);
+    for (const Snap& s : snaps) {
+        log += history::format_header_line(
+            history::RecordHeader{s.key.size(), time++, history::fnv1a64(s.body), s.body.size()});
+        log += s.key;
+        log += s.body;
+    }
+    testing_support::write_file(history::snapshot_log_path(history_dir()), log);
 }
 
 void World::open(bool tidy) {

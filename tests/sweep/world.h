@@ -54,6 +54,8 @@ public:
     [[nodiscard]] const std::map<std::string, std::string>& images() const { return images_; }
     // A snapshot in the log, as an older run left it.
     void snapshot(std::string_view key, std::string_view body, std::int64_t time);
+    // A whole log at once, the snapshots' times counted up from `time`.
+    void write_log(const std::vector<Snap>& snaps, std::int64_t time);
 
     // The state as start-up builds it: the folder opened and tidied, the
     // history and the tree state loaded. Forgets the state of before.

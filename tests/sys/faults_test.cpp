@@ -175,3 +175,19 @@ TEST_F(Faults, APowerCutLosesAnAppendedTailAndKeepsWhatWasFlushedBefore) {
                   loss == Loss::cut ? "kept" : std::string("kept\0\0\0\0", 8));
     }
 }
+
+// A copy is as unflushed as any write; a hard link shares data already on
+// the disk.
+TEST_F(Faults, APowerCutLosesACopyNotFlushedButNoLink) {
+    testing_support::write_file(dir_ / "src.png", "image");
+    sys::faults::crash_after(100);
+    ASSERT_FALSE(sys::copy_file_no_replace(dir_ / "src.png", dir_ / "copy.png"));
+    ASSERT_FALSE(sys::copy_file_no_replace(dir_ / "src.png", dir_ / "flushed.png"));
+    ASSERT_FALSE(sys::flush_file(dir_ / "flushed.png"));
+    ASSERT_FALSE(sys::link_file_no_replace(dir_ / "src.png", dir_ / "link.png"));
+    EXPECT_TRUE(sys::link_file_no_replace(dir_ / "src.png", dir_ / "link.png"));
+    sys::faults::power_cut(sys::faults::Loss::zeros);
+    EXPECT_EQ(testing_support::read_file(dir_ / "copy.png"), std::string(5, '\0'));
+    EXPECT_EQ(testing_support::read_file(dir_ / "flushed.png"), "image");
+    EXPECT_EQ(testing_support::read_file(dir_ / "link.png"), "image");
+}
