@@ -270,6 +270,33 @@ std::vector<Operation> build() {
     }
     {
         Operation op;
+        op.name = "store a closed topic's scroll line";
+        op.setup = [](World& w) {
+            w.note("topics/Closed/2024/Q2/Old.txt", "old");
+            meta(w,
+                 "\n[topics/Closed/2024/Q2/Old.txt]\nmodified = \"2024-05-01T10:00:00+00:00\"\n"
+                 "closed = \"2024-05-10T10:00:00+00:00\"\nscroll_line = 1\n");
+            w.wants.push_back(same({notes("topics/Closed/2024/Q2/Old.txt")}, "old"));
+            w.checks.push_back([](World& w) -> std::string {
+                const auto entry = storage::meta::meta_get(w.notes.storage, "topics/Closed/2024/Q2/Old.txt");
+                const auto closed = storage::meta::parse_meta_time("2024-05-10T10:00:00+00:00");
+                if (!entry || !entry->closed ||
+                    base::datetime::to_instant(*entry->closed) != base::datetime::to_instant(*closed))
+                    return "the closing time of topics/Closed/2024/Q2/Old.txt is lost";
+                if (entry->scroll_line != 1u && entry->scroll_line != 9u)
+                    return "the scroll line is neither the old nor the new one";
+                return {};
+            });
+        };
+        op.run = [](World& w) -> std::optional<std::string> {
+            storage::store_scroll_line(app::doc_stores(w.notes), DocId::topic({"Old"}), 9);
+            return std::nullopt;
+        };
+        op.silent = true;
+        ops.push_back(std::move(op));
+    }
+    {
+        Operation op;
         op.name = "write nav.txt";
         op.setup = [](World& w) {
             w.note("topics/Work.txt", "work");
