@@ -38,7 +38,10 @@ struct Seen {
     bool tool_enabled_during = true;
     bool main_enabled_during = true;
     bool survived_close = true;
+    bool quit_posted = false;
 };
+// Post a quit message once the progress window shows.
+bool quit_during_migration = false;
 Seen seen;
 HWND tool_window = nullptr;
 HWND main_window = nullptr;
@@ -73,6 +76,10 @@ void CALLBACK watch_tick(HWND, UINT, UINT_PTR, DWORD) {
         SendMessageW(progress, WM_KEYDOWN, VK_ESCAPE, 0);
         SendMessageW(progress, WM_KEYDOWN, VK_RETURN, 0);
         seen.survived_close = seen.survived_close && IsWindow(progress);
+        if (quit_during_migration && !seen.quit_posted) {
+            seen.quit_posted = true;
+            PostQuitMessage(0);
+        }
     }
     if (HWND box = thread_window_of_class(platform::dialog::kMessageBoxClass)) {
         wchar_t buffer[2048] = {};
@@ -111,6 +118,7 @@ protected:
         ASSERT_TRUE(app::switch_storage_dir(*state, old_root));
         ASSERT_EQ(state->notes.storage.root, old_root);
         seen = {};
+        quit_during_migration = false;
         SetTimer(nullptr, 0, 20, watch_tick);
     }
     void TearDown() override {
@@ -177,6 +185,17 @@ TEST_F(MigrationDialog, AnOldFileThatCannotBeRemovedStillSwitchesAndIsNamed) {
     EXPECT_EQ(state->notes.storage.root, new_root);
     EXPECT_EQ(testing_support::read_file(new_root / L"memos" / L"备忘.txt"), "memo");
     EXPECT_EQ(testing_support::read_file(memo), "memo");
+}
+
+TEST_F(MigrationDialog, AQuitMessageDuringTheCopyStillSwitchesToWhereTheNotesAre) {
+    quit_during_migration = true;
+    ui::migration_dlg::migrate_to(*state, new_root);
+    ASSERT_TRUE(seen.quit_posted);
+    EXPECT_EQ(testing_support::read_file(new_root / L"topics" / L"计划.txt"), "# 计划");
+    EXPECT_FALSE(sys::exists(old_root / L"topics"));
+    EXPECT_EQ(state->notes.settings.storage_dir, new_root);
+    EXPECT_EQ(state->notes.storage.root, new_root);
+    EXPECT_EQ(storage::load_settings().settings.storage_dir, new_root);
 }
 
 TEST_F(MigrationDialog, ARefusedMigrationChangesNothingAndSaysTheOldDataIsUntouched) {
