@@ -5,6 +5,7 @@ decide a final sigma. Those two properties are read back from str.lower()
 itself, so the tables agree with its Final_Sigma rule exactly."""
 
 import os
+import subprocess
 import sys
 import unicodedata
 
@@ -71,6 +72,7 @@ def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "search_all", "lower_case_tables.cpp")
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
+    subprocess.run(["clang-format", "-i", out], check=True)
     print(f"{len(runs)} runs, {len(blocks)} blocks, {len(ranges(cased))} cased and "
           f"{len(ranges(ignorable))} ignorable ranges", file=sys.stderr)
 
