@@ -11,6 +11,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
 import driver  # noqa: E402
 from velloran_program import Program, expect, today_key, win_path  # noqa: E402
+from window_shot import Shot  # noqa: E402
 
 TITLE = {"en": "Storage folder unavailable", "zh": "存储目录不可用"}
 # Wine's folder picker keeps its own title whatever the program asks for.
@@ -116,6 +117,12 @@ def quit_dialog(p):
     p.key("Escape")
 
 
+def status_bar(p):
+    """The pixels of the main window's status bar."""
+    s = Shot(p, p.window())
+    return s.raw[(s.height - 20) * s.width * 3:]
+
+
 def runs_on(p, folder, text):
     """The main window shows today's day of `folder`, and typing saves there."""
     main = window(p, "Velloran | " + win_path(os.path.join(folder, *today_key().split("/"))))
@@ -168,8 +175,12 @@ def picker_cancel_unusable_then_a_good_folder(args):
         bad, good = os.path.join(p.root, "坏的"), os.path.join(p.root, "新的 笔记")
         dialog = focused(p, window(p, TITLE["zh"]))
         shot(args, p, "storage_problem_zh")
+        missing_status = status_bar(p)
         use_default(p)  # the default folder cannot be made either: the dialog comes back
         dialog = focused(p, window(p, TITLE["zh"], not_this=dialog))
+        shot(args, p, "storage_problem_unusable_zh")
+        # Behind it the status bar shows the new problem, naming the default folder.
+        expect(status_bar(p) != missing_status, "the status bar still shows the first problem")
         choose_another(p)
         picker = focused(p, window(p, PICKER_TITLES))
         p.key("Escape")  # cancelled: the dialog again

@@ -7,6 +7,7 @@
 #include "i18n/texts.h"
 #include "platform/dialog/picker.h"
 #include "storage/app_folders.h"
+#include "ui/repaint.h"
 #include "ui/storage_dlg/geometry.h"
 #include "ui/storage_dlg/storage_dialog.h"
 
@@ -16,6 +17,10 @@ ProblemOutcome resolve_storage_problem(app::AppState& state, std::string text) {
     const HWND window = state.view.hwnd;
     ProblemSteps steps;
     steps.show_dialog = [&](const std::string& shown) {
+        // The dialog keeps the window from painting while it is up: paint it
+        // now, with the status bar's latest problem and without the picker.
+        ui::repaint(state.view);
+        UpdateWindow(window);
         auto result = show_storage_dialog(window, state.view.fonts.dpi, shown);
         // A dialog that cannot be made is never reported: it counts as Quit.
         return result ? static_cast<int>(*result) : kQuitId;
