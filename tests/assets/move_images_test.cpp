@@ -73,6 +73,14 @@ TEST_F(MoveImages, AFolderInTheWayLeavesTheImageAndItsReference) {
     EXPECT_EQ(read_file(dir_ / "old/x.png"), "x");
     EXPECT_TRUE(fs::is_directory(dir_ / "new/x.png/inside"));
     EXPECT_EQ(read_file(dir_ / "new/N.txt"), "![a](x.png)");
+
+    // An image of another note that only has the same bytes is not shared.
+    moved_note("![a](y.png)");
+    write_file(dir_ / "old/y.png", "same");
+    write_file(dir_ / "new/y.png", "same");
+    move();
+    EXPECT_EQ(read_file(dir_ / "new/y-1.png"), "same");
+    EXPECT_EQ(read_file(dir_ / "new/N.txt"), "![a](y-1.png)");
 }
 
 // A move that a crash stopped may have given an image its new name already:

@@ -9,6 +9,7 @@
 #include "base/datetime.h"
 #include "base/utf8.h"
 #include "export_html/export_file.h"
+#include "history/restore.h"
 #include "history/snapshot_log.h"
 #include "storage/meta/meta.h"
 #include "storage/tidy/tidy.h"
@@ -293,6 +294,32 @@ std::vector<Operation> build() {
             return std::nullopt;
         };
         op.silent = true;
+        ops.push_back(std::move(op));
+    }
+    {
+        Operation op;
+        op.name = "restore a snapshot";
+        op.setup = [](World& w) {
+            w.note("memos/Ideas.txt", "current idea 现在");
+            w.snapshot("memos/Ideas.txt", "older idea 以前", kLongAgo);
+            w.wants.push_back({{notes("memos/Ideas.txt")}, "current idea 现在", "older idea 以前"});
+            // What the restore replaced is in the history before the file changes.
+            w.checks.push_back([](World& w) -> std::string {
+                if (testing_support::read_file(w.at("notes/memos/Ideas.txt")) != "older idea 以前") return {};
+                for (const Snap& s : read_history(w.history_dir())) {
+                    if (s.key == "memos/Ideas.txt" && s.body == "current idea 现在") return {};
+                }
+                return "the restore replaced a text that is not in the history";
+            });
+        };
+        op.run = [](World& w) {
+            return error_of(history::restore_snapshot_file(w.notes.history, w.root(),
+                                                           w.root() / "memos" / "Ideas.txt",
+                                                           "older idea 以前", kLongAgo + 100));
+        };
+        op.errors = {"Failed to read file: ", "Failed to write file: ", "Failed to create the folder: ",
+                     "创建快照目录失败",      "打开快照库失败",         "写入快照库文件头失败",
+                     "写入快照失败"};
         ops.push_back(std::move(op));
     }
     {

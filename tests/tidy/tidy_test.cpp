@@ -19,6 +19,7 @@
 #include "storage/storage.h"
 #include "support/fixture.h"
 #include "sys/faults.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using base::datetime::to_instant;
@@ -400,8 +401,9 @@ TEST(TidyLinks, NothingIsFiledIntoALinkedFolder) {
 TEST_F(Tidy, APassStoppedHalfWayThroughATopicIsFinishedByTheNext) {
     file("topics/Closed/A.txt", "![](a.png)");
     file("topics/Closed/a.png", "img");
-    file("topics/Closed/2024/Q2/a.png", "img");  // its second name, given before the stop
     file("topics/Closed/2024/Q2/A/Sub.txt", "sub");
+    // Its second name, given before the stop.
+    ASSERT_FALSE(sys::link_file_no_replace(path("topics/Closed/a.png"), path("topics/Closed/2024/Q2/a.png")));
     set_times("topics/Closed/A.txt", "2024-01-01T00:00:00+08:00", "2024-05-10T12:00:00+08:00");
     set_times("topics/Closed/A/Sub.txt", "2024-01-01T00:00:00+08:00", nullptr, 7);
 

@@ -25,14 +25,13 @@ bool second_name(const fs::path& source, const fs::path& target) {
     return false;
 }
 
+// The same file under both names: a hard link that a stopped move made. A
+// file that only holds the same bytes may be another note's image.
 bool is_same_image(const fs::path& a, const fs::path& b) {
     if (!sys::is_file(b)) return false;
     const auto id_a = sys::file_id(a);
     const auto id_b = sys::file_id(b);
-    if (id_a && id_b && *id_a == *id_b) return true;
-    const FileRead bytes_a = read_file(a);
-    const FileRead bytes_b = read_file(b);
-    return bytes_a.ok() && bytes_b.ok() && bytes_a.bytes == bytes_b.bytes;
+    return id_a && id_b && *id_a == *id_b;
 }
 
 // Each bare-name image of `text` lying in the old folder gets its name in the
