@@ -369,3 +369,29 @@ TEST(MigrationLinks, CopiesWhatLinksShowAndRemovesOnlyTheLinks) {
     EXPECT_EQ(sys::list(base / L"old" / L"topics").size(), 1u);
     EXPECT_EQ(sys::list(base / L"old" / L"topics" / L"A").size(), 1u);
 }
+
+TEST(MigrationCrash, AStopAfterAnyCallAndAPowerCutLoseNoNote) {
+    const testing_support::LanguageGuard english{1};
+    const auto run_to = [](std::uint64_t k, Tree& old_after, Tree& new_after, std::uint64_t& calls) {
+        TempDir dir;
+        plant(dir, "old", kNotes);
+        sys::faults::crash_after(k);
+        (void)migrate(dir / "old", dir / "new");
+        calls = sys::faults::calls_total();
+        // Bytes the system had not written yet become zeros.
+        sys::faults::power_cut(sys::faults::Loss::zeros);
+        expect_every_note_whole(kNotes, dir / "old", dir / "new");
+        old_after = read_tree(dir / "old");
+        new_after = read_tree(dir / "new");
+    };
+    Tree old_after, new_after;
+    std::uint64_t total = 0;
+    run_to(UINT64_MAX, old_after, new_after, total);
+    ASSERT_EQ(new_after, kNotes);
+    ASSERT_GT(total, kNotes.size());
+    for (std::uint64_t k = 0; k < total; ++k) {
+        SCOPED_TRACE("stopped after call " + std::to_string(k));
+        std::uint64_t calls = 0;
+        run_to(k, old_after, new_after, calls);
+    }
+}

@@ -78,7 +78,12 @@ std::optional<std::string> copy_files(const MigrationListing& listing, const fs:
             }
             created.insert(parent);
         }
-        if (const std::error_code error = sys::copy_file_no_replace(file.path, dst)) {
+        // Each copy reaches the disk before it counts: the old files go once
+        // every copy is there, and a power cut after that must not find a
+        // note only in a copy whose bytes were never written.
+        std::error_code error = sys::copy_file_no_replace(file.path, dst);
+        if (!error) error = sys::flush_file(dst);
+        if (error) {
             return base::make_error(i18n_format(pick("Copy failed: {} → {}", "复制失败：{} → {}"),
                                                 {quoted_path(file.path), quoted_path(dst)}),
                                     error)
