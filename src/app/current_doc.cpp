@@ -65,7 +65,13 @@ void save_document(NotesContext& notes, editor::EditorState& editor, ErrorSlots&
         const auto now = storage::file_write_time(doc.path);
         if (now && *now != *doc.disk_time) notes.changed_outside = true;
     }
-    const base::Status saved = storage::save_doc(doc_stores(notes), doc.id, editor.text);
+    // Written directly, the file is not safe from a crash midway: both texts
+    // go into the history first.
+    const auto keep_both_texts = [&] {
+        history::snapshot_file(notes.history, notes.storage.root, doc.path);
+        history::record_snapshot(notes.history, notes.storage.root, doc.path, editor.text, true);
+    };
+    const base::Status saved = storage::save_doc(doc_stores(notes), doc.id, editor.text, keep_both_texts);
     if (!saved) {
         errors.pending_error = one_line("Failed to save: {}", "保存失败：{}", saved.error());
         return;

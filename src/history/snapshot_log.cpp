@@ -173,6 +173,14 @@ base::Status append_snapshot(SnapshotIndex& index, std::string_view key, std::st
                 return failed("写入快照失败：{}", log, st);
             }
         }
+        // A forced snapshot guards a write that could lose the text: it must
+        // outlast a power cut.
+        if (forced) {
+            if (const auto st = file.flush_to_disk()) {
+                undo();
+                return failed("写入快照失败：{}", log, st);
+            }
+        }
         index.entries.push_back(
             SnapshotEntry{std::string(key), now, hash, text.size(), length + header.size() + key.size()});
     }

@@ -1,6 +1,8 @@
 #include "storage/atomic_write.h"
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
@@ -39,20 +41,40 @@ std::optional<fs::path> free_temp_path(const AtomicWriteCalls& calls, const fs::
     return std::nullopt;
 }
 
+// A backup, sync or virus scanner holds a file only for a moment; the
+// direct write that comes after would not be atomic.
+constexpr unsigned kHeldRetries = 10;
+constexpr unsigned kHeldWaitMs = 100;
+
+std::error_code replace_waiting(const AtomicWriteCalls& calls, const fs::path& temp, const fs::path& target) {
+    std::error_code error = calls.replace_file(temp, target);
+    for (unsigned n = 0; error && n < kHeldRetries && calls.is_replace_blocked(error, target); ++n) {
+        calls.pause(kHeldWaitMs);
+        error = calls.replace_file(temp, target);
+    }
+    return error;
+}
+
+void sleep_for(unsigned milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
 }  // namespace
 
 const AtomicWriteCalls& system_write_calls() {
-    static const AtomicWriteCalls calls{&sys::create_folders, &sys::write_whole_file, &sys::replace_file,
-                                        &sys::remove_file,    &sys::is_disk_full,     &sys::exists};
+    static const AtomicWriteCalls calls{
+        &sys::create_folders, &sys::write_whole_file, &sys::replace_file,       &sys::remove_file,
+        &sys::is_disk_full,   &sys::exists,           &sys::is_replace_blocked, &sleep_for};
     return calls;
 }
 
-base::Status write_file_atomic(const fs::path& target, std::string_view bytes) {
-    return write_file_atomic_with(system_write_calls(), target, bytes);
+base::Status write_file_atomic(const fs::path& target, std::string_view bytes,
+                               const BeforeDirectWrite& before_direct) {
+    return write_file_atomic_with(system_write_calls(), target, bytes, before_direct);
 }
 
 base::Status write_file_atomic_with(const AtomicWriteCalls& calls, const fs::path& target,
-                                    std::string_view bytes) {
+                                    std::string_view bytes, const BeforeDirectWrite& before_direct) {
     const fs::path parent = target.parent_path();
     if (!parent.empty()) {
         if (const std::error_code error = calls.create_folders(parent)) {
@@ -70,7 +92,7 @@ base::Status write_file_atomic_with(const AtomicWriteCalls& calls, const fs::pat
     if (temp) {
         temp_error = calls.write_file(*temp, bytes, true);
         if (!temp_error) {
-            if (!calls.replace_file(*temp, target)) return {};
+            if (!replace_waiting(calls, *temp, target)) return {};
             (void)calls.delete_file(*temp);
         }
     }
@@ -79,6 +101,7 @@ base::Status write_file_atomic_with(const AtomicWriteCalls& calls, const fs::pat
                                                   {base::utf8::quoted_path(target)});
     // On a full disk the direct write would truncate the target and fail too.
     if (temp_error && calls.is_disk_full(temp_error)) return base::make_error(message, temp_error);
+    if (before_direct) before_direct();
     if (const std::error_code direct_error = calls.write_file(target, bytes, false)) {
         return base::make_error(message, direct_error);
     }

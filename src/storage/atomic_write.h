@@ -4,6 +4,7 @@
 // flushed to the disk and moved over the target.
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <system_error>
 
@@ -17,12 +18,18 @@ namespace storage {
 // "<stem>-<n>.tmp" beside it.
 [[nodiscard]] std::filesystem::path atomic_temp_path(const std::filesystem::path& target, unsigned n);
 
+// Runs once right before the target is written directly, while it still
+// holds its old content.
+using BeforeDirectWrite = std::function<void()>;
+
 // Creates the target's missing folders, then writes through the temporary
-// file. When that cannot be done the bytes are written to the target
-// directly, except after a full disk (which would only truncate the target).
-// A file that already has the temporary name is never written over: the
-// first free "<stem>-<n>.tmp" is used instead.
-[[nodiscard]] base::Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes);
+// file. A move that another program's open handle blocks is tried again for
+// up to a second. When it still cannot be done the bytes are written to the
+// target directly, except after a full disk (which would only truncate the
+// target). A file that already has the temporary name is never written
+// over: the first free "<stem>-<n>.tmp" is used instead.
+[[nodiscard]] base::Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
+                                             const BeforeDirectWrite& before_direct = {});
 
 // The file calls the write is made of, so tests can make each one fail.
 struct AtomicWriteCalls {
@@ -32,10 +39,13 @@ struct AtomicWriteCalls {
     std::error_code (*delete_file)(const std::filesystem::path& path);
     bool (*is_disk_full)(const std::error_code& error);
     bool (*exists)(const std::filesystem::path& path);
+    // The move failed because another program holds the target open.
+    bool (*is_replace_blocked)(const std::error_code& error, const std::filesystem::path& target);
+    void (*pause)(unsigned milliseconds);
 };
 [[nodiscard]] const AtomicWriteCalls& system_write_calls();
 [[nodiscard]] base::Status write_file_atomic_with(const AtomicWriteCalls& calls,
-                                                  const std::filesystem::path& target,
-                                                  std::string_view bytes);
+                                                  const std::filesystem::path& target, std::string_view bytes,
+                                                  const BeforeDirectWrite& before_direct = {});
 
 }  // namespace storage

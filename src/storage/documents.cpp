@@ -27,10 +27,11 @@ bool is_file(const fs::path& path) {
     return a && !a->folder;
 }
 
-base::Status save_diary(const Storage& diary, base::datetime::Date date, std::string_view text) {
+base::Status save_diary(const Storage& diary, base::datetime::Date date, std::string_view text,
+                        const BeforeDirectWrite& before_direct) {
     const fs::path file = diary_day_path(diary.root, date);
     if (!text.empty()) {
-        base::Status written = write_file_atomic(file, text);
+        base::Status written = write_file_atomic(file, text, before_direct);
         if (!written) {
             return base::wrap_error(i18n_format(pick("Failed to save the diary file: {}", "保存日记失败：{}"),
                                                 {base::utf8::quoted_path(file)}),
@@ -48,10 +49,11 @@ base::Status save_diary(const Storage& diary, base::datetime::Date date, std::st
     return {};
 }
 
-base::Status save_topic(const Storage& topics, const TopicPath& path, std::string_view text) {
+base::Status save_topic(const Storage& topics, const TopicPath& path, std::string_view text,
+                        const BeforeDirectWrite& before_direct) {
     const auto location = locate_topic(topics.root, path);
     if (!location) return err_topic_missing(path);
-    base::Status written = write_file_atomic(location->file, text);
+    base::Status written = write_file_atomic(location->file, text, before_direct);
     if (!written) {
         return base::wrap_error(i18n_format(pick("Failed to save the topic: {}", "保存事务失败：{}"),
                                             {base::utf8::quoted_path(location->file)}),
@@ -124,10 +126,11 @@ base::Result<DocText> read_doc(const DocStores& stores, const DocId& id) {
     return read_memo_visit(stores.memos, id.as_memo()->name);
 }
 
-base::Status save_doc(const DocStores& stores, const DocId& id, std::string_view text) {
-    if (const auto* day = id.as_diary()) return save_diary(stores.diary, day->date, text);
-    if (const auto* topic = id.as_topic()) return save_topic(stores.topics, topic->path, text);
-    return save_memo(stores.memos.root, id.as_memo()->name, text);
+base::Status save_doc(const DocStores& stores, const DocId& id, std::string_view text,
+                      const BeforeDirectWrite& before_direct) {
+    if (const auto* day = id.as_diary()) return save_diary(stores.diary, day->date, text, before_direct);
+    if (const auto* topic = id.as_topic()) return save_topic(stores.topics, topic->path, text, before_direct);
+    return save_memo(stores.memos.root, id.as_memo()->name, text, before_direct);
 }
 
 std::optional<std::uint32_t> doc_scroll_line(const DocStores& stores, const DocId& id) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "storage/atomic_write.h"
 #include "storage/doc_id.h"
 #include "storage/storage.h"
 
@@ -40,8 +41,9 @@ struct DocText {
 // A diary day with text is written; an emptied one loses its file, its
 // metadata entry and the date folders left empty (no file: nothing to do).
 // A topic is written and becomes the most recently modified. A memo's file
-// must exist.
-[[nodiscard]] base::Status save_doc(const DocStores& stores, const DocId& id, std::string_view text);
+// must exist. `before_direct` runs when the file has to be written directly.
+[[nodiscard]] base::Status save_doc(const DocStores& stores, const DocId& id, std::string_view text,
+                                    const BeforeDirectWrite& before_direct = {});
 
 // The line the document was last left at; none without one.
 [[nodiscard]] std::optional<std::uint32_t> doc_scroll_line(const DocStores& stores, const DocId& id);

@@ -88,10 +88,11 @@ base::Result<std::string> read_memo(const fs::path& root, std::string_view name)
     return std::move(text.bytes);
 }
 
-base::Status save_memo(const fs::path& root, std::string_view name, std::string_view text) {
+base::Status save_memo(const fs::path& root, std::string_view name, std::string_view text,
+                       const BeforeDirectWrite& before_direct) {
     const fs::path path = memo_path(root, name);
     if (!sys::exists(path)) return err_memo_missing(name);
-    auto written = write_file_atomic(path, text);
+    auto written = write_file_atomic(path, text, before_direct);
     if (!written) {
         return base::wrap_error(
             i18n_format(pick("Failed to save the memo: {}", "保存备忘失败：{}"), {quoted_path(path)}),

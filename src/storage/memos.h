@@ -10,6 +10,7 @@
 
 #include "base/datetime.h"
 #include "base/error.h"
+#include "storage/atomic_write.h"
 #include "storage/storage.h"
 
 namespace storage {
@@ -28,7 +29,7 @@ struct MemoEntry {
 
 [[nodiscard]] base::Result<std::string> read_memo(const std::filesystem::path& root, std::string_view name);
 [[nodiscard]] base::Status save_memo(const std::filesystem::path& root, std::string_view name,
-                                     std::string_view text);
+                                     std::string_view text, const BeforeDirectWrite& before_direct = {});
 [[nodiscard]] base::Result<MemoEntry> create_memo(const Storage& storage, std::string_view typed_name);
 [[nodiscard]] base::Result<MemoEntry> rename_memo(const Storage& storage, std::string_view old_name,
                                                   std::string_view typed_new_name);

@@ -95,6 +95,13 @@ struct FileId {
 
 [[nodiscard]] bool is_not_found(const std::error_code& error);
 [[nodiscard]] bool is_disk_full(const std::error_code& error);
+// Another program holds the file without sharing it: a sharing violation,
+// or a locked region met while reading.
+[[nodiscard]] bool is_held_elsewhere(const std::error_code& error);
+// A move over `target` failed because another program holds the target
+// open. Windows reports that as access denied (which a read-only target
+// gives too, for good) or as a sharing violation.
+[[nodiscard]] bool is_replace_blocked(const std::error_code& error, const std::filesystem::path& target);
 
 // A file name folded the way the file system folds letter case.
 [[nodiscard]] std::wstring fold_case(const std::wstring& name);

@@ -330,6 +330,19 @@ bool is_disk_full(const std::error_code& error) {
            (error.value() == ERROR_DISK_FULL || error.value() == ERROR_HANDLE_DISK_FULL);
 }
 
+bool is_held_elsewhere(const std::error_code& error) {
+    return error.category() == std::system_category() &&
+           (error.value() == ERROR_SHARING_VIOLATION || error.value() == ERROR_LOCK_VIOLATION);
+}
+
+bool is_replace_blocked(const std::error_code& error, const fs::path& target) {
+    if (is_held_elsewhere(error)) return true;
+    if (error.category() != std::system_category() || error.value() != ERROR_ACCESS_DENIED) return false;
+    const DWORD attrs = GetFileAttributesW(target.c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES &&
+           (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
 std::wstring fold_case(const std::wstring& name) {
     std::wstring out = name;
     if (!out.empty()) CharUpperBuffW(out.data(), static_cast<DWORD>(out.size()));

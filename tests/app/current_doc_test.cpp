@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include "storage/topics/topic_ops.h"
 #include "support/env_guard.h"
 #include "support/fixture.h"
+#include "sys/faults.h"
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
@@ -155,6 +158,62 @@ TEST(CurrentDocument, FailedSaveNeverLoadsAnotherDocumentOverTheEdits) {
     EXPECT_TRUE(app.state.editor.dirty);
     EXPECT_EQ(app.state.editor.text, "v1 edited");
     EXPECT_EQ(testing_support::read_file(app.notes("memos/plan.txt")), "v1");
+}
+
+// A direct write is not safe from a crash midway: before it, the file's text
+// and the new one both go into the history, whatever the write then does.
+TEST(CurrentDocument, ASaveThatMustWriteDirectlyKeepsBothTextsInTheHistory) {
+    Language english(1);
+    struct Case {
+        const char* name;
+        DWORD share;    // of another program's handle on the file; 0 for none
+        bool injected;  // every move over the file fails with a sharing violation
+        bool saved;
+    };
+    const Case cases[] = {
+        {"held without delete sharing", FILE_SHARE_READ | FILE_SHARE_WRITE, false, true},
+        {"a move that fails with a sharing violation", 0, true, true},
+        {"held for reading only: the direct write fails too", FILE_SHARE_READ, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        const fs::path file = app.notes("memos/plan.txt");
+        testing_support::write_file(file, "v1 第一版");
+        app::open_document(app.state, storage::DocId::memo("plan"));
+        ASSERT_TRUE(app.state.notes.open_doc.has_value());
+        app.type(" edited");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.share != 0) {
+            held = CreateFileW(file.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        if (c.injected) {
+            sys::faults::arm({{.op = sys::faults::Op::replace,
+                               .fail_call = 1,
+                               .and_later = true,
+                               .error = {ERROR_SHARING_VIOLATION, std::system_category()}}});
+        }
+        app::save_document(app.state.notes, app.state.editor, app.state.errors);
+        sys::faults::disarm();
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+        EXPECT_EQ(app.state.errors.pending_error.has_value(), !c.saved);
+        EXPECT_EQ(app.state.editor.dirty, !c.saved);
+        EXPECT_EQ(testing_support::read_file(file), c.saved ? "v1 第一版 edited" : "v1 第一版");
+        std::vector<std::string> bodies;
+        const fs::path log = history::snapshot_log_path(app.state.notes.history.dir);
+        for (const history::SnapshotEntry& entry : app.state.notes.history.entries) {
+            EXPECT_EQ(entry.key, "memos/plan.txt");
+            auto body = history::read_snapshot_body(log, entry.offset, entry.body_len);
+            ASSERT_TRUE(body.ok());
+            bodies.push_back(*body);
+        }
+        EXPECT_EQ(bodies, (std::vector<std::string>{"v1 第一版", "v1 第一版 edited"}));
+        // Both reached the log on disk, not only the index.
+        EXPECT_EQ(history::load_snapshot_index(app.state.notes.history.dir).entries,
+                  app.state.notes.history.entries);
+    }
 }
 
 TEST(CurrentDocument, HiddenDiaryOpensOrCreatesTheHelpMemo) {

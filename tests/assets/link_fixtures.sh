@@ -49,3 +49,16 @@ ln -s ../../outside/year-victim yearlink/diary/2023
 mkdir -p recycle outside/kept
 printf 'keep' > outside/kept/keep.txt
 ln -s ../outside/kept recycle/linked
+
+# A diary year folder that is a link, beside a day file of that year lying
+# flat in the diary folder.
+mkdir -p yearflat/diary outside/yearflat-victim
+printf 'flat' > yearflat/diary/2023-02-04.txt
+printf 'far' > outside/yearflat-victim/2023-03-01.txt
+ln -s ../../outside/yearflat-victim yearflat/diary/2023
+
+# A closed topic whose year folder in Closed is a link.
+mkdir -p closedlink/topics/Closed outside/closed-victim
+printf 'closed' > closedlink/topics/Closed/A.txt
+printf '[topics/Closed/A.txt]\nclosed = "2024-05-01T10:00:00+08:00"\n' > closedlink/meta.txt
+ln -s ../../../outside/closed-victim closedlink/topics/Closed/2024

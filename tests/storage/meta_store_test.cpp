@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "storage/meta/meta.h"
 #include "storage/storage.h"
 #include "support/fixture.h"
+#include "sys/faults.h"
 
 namespace {
 
@@ -285,17 +288,51 @@ TEST_F(MetaStore, AnUnreadableFileIsMovedAsideBeforeTheNextWrite) {
     EXPECT_EQ(meta_text(), "schema = 2\n\n[\"c.txt\"]\nscroll_line = 3\n");
 }
 
-TEST_F(MetaStore, AFileThatCannotBeMovedAsideIsNotOverwritten) {
-    write_file(dir / "meta.txt", "[a.txt]\nscroll_line = 1\n");
-    {
-        HeldOpen held(dir / "meta.txt", GENERIC_READ | GENERIC_WRITE, 0);
-        ASSERT_TRUE(held.ok());
+// A meta.txt that another program holds without sharing (a sync client, a
+// virus scanner) is not unreadable: nothing is read, set aside or written
+// over it, and once it is free its entries are all there.
+TEST_F(MetaStore, AHeldFileIsReadOnceItIsFree) {
+    const std::string text = "[a.txt]\nscroll_line = 1\n";
+    const auto expect_held_then_free = [&](const char* how, const std::function<void()>& hold,
+                                           const std::function<void()>& release) {
+        write_file(dir / "meta.txt", text);
+        meta::reset_cache(*store.meta);
+        hold();
+        EXPECT_FALSE(meta::meta_get(store, "a.txt")) << how;
         auto put = meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt);
-        EXPECT_FALSE(put.ok());
-        EXPECT_FALSE(meta::meta_get(store, "a.txt"));
-        EXPECT_EQ(meta::meta_get(store, "b.txt")->scroll_line, 2u);
-    }
-    EXPECT_EQ(read_file(dir / "meta.txt"), "[a.txt]\nscroll_line = 1\n");
+        ASSERT_FALSE(put.ok()) << how;
+        EXPECT_EQ(put.error().text(), "Failed to write file: " + base::utf8::quoted_path(dir / "meta.txt") +
+                                          ": " + base::os_error_text(ERROR_SHARING_VIOLATION))
+            << how;
+        meta::meta_forget(store, file("a.txt"));
+        release();
+        EXPECT_EQ(read_file(dir / "meta.txt"), text) << how;
+        EXPECT_FALSE(testing_support::exists(dir / "meta.unreadable.txt")) << how;
+        ASSERT_TRUE(meta::meta_get(store, "a.txt")) << how;
+        EXPECT_EQ(meta::meta_get(store, "a.txt")->scroll_line, 1u) << how;
+        EXPECT_FALSE(meta::meta_get(store, "b.txt")) << how;
+        ASSERT_TRUE(meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt).ok()) << how;
+        EXPECT_EQ(meta_text(), "schema = 2\n\n[\"a.txt\"]\nscroll_line = 1\n\n[\"b.txt\"]\nscroll_line = 2\n")
+            << how;
+    };
+
+    std::unique_ptr<HeldOpen> held;
+    expect_held_then_free(
+        "held by another handle",
+        [&] {
+            held = std::make_unique<HeldOpen>(dir / "meta.txt", GENERIC_READ | GENERIC_WRITE, 0);
+            ASSERT_TRUE(held->ok());
+        },
+        [&] { held.reset(); });
+    expect_held_then_free(
+        "every open fails",
+        [] {
+            sys::faults::arm({{.op = sys::faults::Op::open,
+                               .fail_call = 1,
+                               .and_later = true,
+                               .error = {ERROR_SHARING_VIOLATION, std::system_category()}}});
+        },
+        [] { sys::faults::disarm(); });
 }
 
 TEST_F(MetaStore, FileTimeLocal) {

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -146,6 +148,45 @@ TEST(AtomicWrite, LockedTargetFailsAndIsKept) {
     EXPECT_EQ(read_file(target), "old content");
 }
 
+// A backup or sync tool reading the note: it shares reading and writing
+// but not deletion, so the move over the target fails while it holds it.
+TEST(AtomicWrite, ATargetHeldForAMomentIsStillReplaced) {
+    TempDir dir;
+    const fs::path target = dir / "Plan.txt";
+    write_file(target, "old");
+    HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        Sleep(300);
+        CloseHandle(held);
+    });
+    bool direct = false;
+    const base::Status status = storage::write_file_atomic(target, "new 新", [&] { direct = true; });
+    release.join();
+    EXPECT_TRUE(status.ok());
+    EXPECT_FALSE(direct);
+    EXPECT_EQ(read_file(target), "new 新");
+    EXPECT_FALSE(testing_support::exists(dir / "Plan.tmp"));
+}
+
+TEST(AtomicWrite, ATargetHeldForGoodIsWrittenDirectlyAfterTheHook) {
+    TempDir dir;
+    const fs::path target = dir / "Plan.txt";
+    write_file(target, "old text, longer than the new");
+    HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::vector<std::string> seen;
+    const base::Status status =
+        storage::write_file_atomic(target, "new", [&] { seen.push_back(read_file(target)); });
+    CloseHandle(held);
+    EXPECT_TRUE(status.ok());
+    EXPECT_EQ(seen, std::vector<std::string>{"old text, longer than the new"});
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_FALSE(testing_support::exists(dir / "Plan.tmp"));
+}
+
 TEST(AtomicWrite, FolderWhereTheTargetShouldBe) {
     TempDir dir;
     const fs::path target = dir / "memo.txt";
@@ -191,6 +232,7 @@ struct FakeDisk {
     std::error_code fail_folders{};
     std::error_code fail_temp_write{};
     std::error_code fail_replace{};
+    unsigned replace_failures = UINT_MAX;  // then the move goes through
     std::error_code fail_direct_write{};
     std::vector<std::string> taken{};  // names that exist before the write
 };
@@ -209,6 +251,8 @@ const storage::AtomicWriteCalls kFakeCalls{
     },
     [](const fs::path& from, const fs::path& to) {
         fake->calls.push_back("replace " + name_of(from) + " " + name_of(to));
+        if (fake->replace_failures == 0) return std::error_code{};
+        if (fake->replace_failures != UINT_MAX) --fake->replace_failures;
         return fake->fail_replace;
     },
     [](const fs::path& path) {
@@ -221,7 +265,12 @@ const storage::AtomicWriteCalls kFakeCalls{
             if (name == name_of(path)) return true;
         return false;
     },
+    // Here only a sharing violation means another program holds the target.
+    [](const std::error_code& error, const fs::path&) { return error.value() == ERROR_SHARING_VIOLATION; },
+    [](unsigned milliseconds) { fake->calls.push_back("pause " + std::to_string(milliseconds)); },
 };
+
+void keep_both_texts() { fake->calls.push_back("keep both texts"); }
 
 std::error_code os(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
 
@@ -237,23 +286,38 @@ TEST(AtomicWriteSteps, EachFailureTakesItsPath) {
     const std::string temp_write = "write meta.tmp flushed x";
     const std::string replace = "replace meta.tmp meta.txt";
     const std::string direct_write = "write meta.txt x";
+    const std::string keep = "keep both texts";
+    std::vector<std::string> held_for_good{"folders d", temp_write, replace};
+    for (int n = 0; n < 10; ++n) {
+        held_for_good.push_back("pause 100");
+        held_for_good.push_back(replace);
+    }
+    held_for_good.insert(held_for_good.end(), {"delete meta.tmp", keep, direct_write});
     const Case cases[] = {
         {"all well", {}, {"folders d", temp_write, replace}, 0},
         {"temporary write fails",
          {.fail_temp_write = os(ERROR_SHARING_VIOLATION)},
-         {"folders d", temp_write, direct_write},
+         {"folders d", temp_write, keep, direct_write},
          0},
         {"rename fails",
          {.fail_replace = os(ERROR_ACCESS_DENIED)},
-         {"folders d", temp_write, replace, "delete meta.tmp", direct_write},
+         {"folders d", temp_write, replace, "delete meta.tmp", keep, direct_write},
+         0},
+        {"target held for a moment: the move is tried again after a pause",
+         {.fail_replace = os(ERROR_SHARING_VIOLATION), .replace_failures = 2},
+         {"folders d", temp_write, replace, "pause 100", replace, "pause 100", replace},
+         0},
+        {"target held for good: a second of tries, then both texts kept and the direct write",
+         {.fail_replace = os(ERROR_SHARING_VIOLATION)},
+         held_for_good,
          0},
         {"temporary and direct writes fail: the direct write's error is kept",
          {.fail_temp_write = os(ERROR_SHARING_VIOLATION), .fail_direct_write = os(ERROR_LOCK_VIOLATION)},
-         {"folders d", temp_write, direct_write},
+         {"folders d", temp_write, keep, direct_write},
          ERROR_LOCK_VIOLATION},
         {"rename and direct write fail",
          {.fail_replace = os(ERROR_ACCESS_DENIED), .fail_direct_write = os(ERROR_WRITE_PROTECT)},
-         {"folders d", temp_write, replace, "delete meta.tmp", direct_write},
+         {"folders d", temp_write, replace, "delete meta.tmp", keep, direct_write},
          ERROR_WRITE_PROTECT},
         {"disk full: no direct write",
          {.fail_temp_write = os(ERROR_DISK_FULL)},
@@ -269,7 +333,7 @@ TEST(AtomicWriteSteps, EachFailureTakesItsPath) {
          0},
         {"taken name and a failed rename: only this write's own file is deleted",
          {.fail_replace = os(ERROR_ACCESS_DENIED), .taken = {"meta.tmp"}},
-         {"folders d", "write meta-2.tmp flushed x", "replace meta-2.tmp meta.txt", "delete meta-2.tmp",
+         {"folders d", "write meta-2.tmp flushed x", "replace meta-2.tmp meta.txt", "delete meta-2.tmp", keep,
           direct_write},
          0},
         {"folders fail: nothing written",
@@ -282,7 +346,7 @@ TEST(AtomicWriteSteps, EachFailureTakesItsPath) {
     for (const auto& c : cases) {
         FakeDisk disk = c.disk;
         fake = &disk;
-        const base::Status status = storage::write_file_atomic_with(kFakeCalls, target, "x");
+        const base::Status status = storage::write_file_atomic_with(kFakeCalls, target, "x", keep_both_texts);
         fake = nullptr;
         EXPECT_EQ(disk.calls, c.calls) << c.name;
         if (c.error_cause == 0) {

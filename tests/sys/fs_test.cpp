@@ -132,3 +132,35 @@ TEST(SysFiles, WholeFileWritesReplaceTheContentAndReadsGiveItBack) {
     EXPECT_GT(*time, 0u);
     EXPECT_TRUE(sys::is_not_found(sys::write_time(dir / "none.txt").error()));
 }
+
+// Which failed moves are worth trying again: those of a target that another
+// program holds open, never a read-only file or a folder, which stay so.
+TEST(SysFiles, AReplaceIsBlockedOnlyByAnotherProgramsHandle) {
+    TempDir dir;
+    write_file(dir / "plain.txt", "x");
+    write_file(dir / "read-only.txt", "x");
+    ASSERT_TRUE(SetFileAttributesW((dir / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    fs::create_directory(dir / "folder");
+    struct Case {
+        std::error_code error;
+        const char* target;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {os(ERROR_SHARING_VIOLATION), "plain.txt", true},
+        {os(ERROR_LOCK_VIOLATION), "plain.txt", true},
+        {os(ERROR_ACCESS_DENIED), "plain.txt", true},
+        {os(ERROR_ACCESS_DENIED), "read-only.txt", false},
+        {os(ERROR_ACCESS_DENIED), "folder", false},
+        {os(ERROR_ACCESS_DENIED), "missing.txt", false},
+        {os(ERROR_DISK_FULL), "plain.txt", false},
+        {std::make_error_code(std::errc::permission_denied), "plain.txt", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sys::is_replace_blocked(c.error, dir / c.target), c.blocked)
+            << c.error.message() << " " << c.target;
+    }
+    EXPECT_TRUE(sys::is_held_elsewhere(os(ERROR_SHARING_VIOLATION)));
+    EXPECT_FALSE(sys::is_held_elsewhere(os(ERROR_ACCESS_DENIED)));
+    SetFileAttributesW((dir / "read-only.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}

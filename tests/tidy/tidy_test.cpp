@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -338,4 +339,55 @@ TEST_F(Tidy, AClosedFolderInOtherLetterCaseIsStillTidied) {
     EXPECT_FALSE(exists("topics/closed/B.txt"));
     // Open topics' Closed folders are not the pass's, whatever their case.
     EXPECT_TRUE(exists("topics/A/closed/C.txt"));
+}
+
+namespace {
+
+// The folder of the link fixtures as Wine shows it; none outside ctest.
+std::optional<fs::path> link_fixtures() {
+    const char* value = std::getenv("VELLORAN_TEST_LINKS");
+    if (value == nullptr || *value != '/') return std::nullopt;
+    std::string text = std::string("Z:") + value;
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return base::utf8::to_path(text);
+}
+
+std::vector<std::string> names_below(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        out.push_back(base::utf8::from_path(it->path().lexically_relative(folder)));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// A link to a folder outside stands where a day or a closed topic would be
+// filed: moving there would take the file out of the storage folder.
+TEST(TidyLinks, NothingIsFiledIntoALinkedFolder) {
+    const auto base = link_fixtures();
+    if (!base) GTEST_SKIP() << "VELLORAN_TEST_LINKS is set by ctest";
+    struct Case {
+        const wchar_t* storage;
+        const wchar_t* stays;  // below the storage folder
+        const char* text;
+        const wchar_t* outside;
+        std::vector<std::string> outside_names;
+    };
+    const Case cases[] = {
+        {L"yearflat", L"diary\\2023-02-04.txt", "flat", L"yearflat-victim", {"2023-03-01.txt"}},
+        {L"closedlink", L"topics\\Closed\\A.txt", "closed", L"closed-victim", {}},
+    };
+    for (const Case& c : cases) {
+        const fs::path root = *base / c.storage;
+        auto opened = storage::open_storage(root);
+        ASSERT_TRUE(opened.ok());
+        storage::StorageListing listing;
+        EXPECT_EQ(storage::tidy_storage(opened.value(), listing), storage::TidyCounts{})
+            << base::utf8::from_path(root);
+        EXPECT_EQ(testing_support::read_file(root / c.stays), c.text) << base::utf8::from_path(root);
+        EXPECT_EQ(names_below(*base / L"outside" / c.outside), c.outside_names)
+            << base::utf8::from_path(root);
+    }
 }

@@ -14,6 +14,12 @@ namespace storage::meta {
 
 namespace {
 
+base::Error write_error(const fs::path& meta_path, const std::error_code& cause) {
+    return base::make_error(i18n::i18n_format(i18n::pick("Failed to write file: {}", "写入文件失败：{}"),
+                                              {base::utf8::quoted_path(meta_path)}),
+                            cause);
+}
+
 // A free name beside meta.txt for a file that could not be read:
 // meta.unreadable.txt, then meta.unreadable-2.txt …
 base::Status move_unreadable_aside(const fs::path& meta_path) {
@@ -28,9 +34,7 @@ base::Status move_unreadable_aside(const fs::path& meta_path) {
         if (sys::exists(aside)) continue;  // taken meanwhile
         break;
     }
-    return base::make_error(i18n::i18n_format(i18n::pick("Failed to write file: {}", "写入文件失败：{}"),
-                                              {base::utf8::quoted_path(meta_path)}),
-                            last ? last : std::make_error_code(std::errc::file_exists));
+    return write_error(meta_path, last ? last : std::make_error_code(std::errc::file_exists));
 }
 
 std::optional<MetaEntry> lookup(const Storage& storage, std::string_view key) {
@@ -63,6 +67,7 @@ base::Status write_meta(const Storage& storage) {
     {
         std::lock_guard lock(storage.meta->mutex);
         ensure_loaded(storage.meta->cache, path);
+        if (storage.meta->cache.held) return write_error(path, storage.meta->cache.held);
         text = serialize_entries(storage.meta->cache.entries);
         unreadable = storage.meta->cache.file_unreadable;
     }
@@ -82,7 +87,10 @@ base::Status meta_update(const Storage& storage, const std::function<bool(MetaEn
     bool changed = false;
     {
         std::lock_guard lock(storage.meta->mutex);
-        ensure_loaded(storage.meta->cache, meta_file_path(storage.root));
+        const fs::path path = meta_file_path(storage.root);
+        ensure_loaded(storage.meta->cache, path);
+        // Changed entries of a file that was never read would replace it whole.
+        if (storage.meta->cache.held) return write_error(path, storage.meta->cache.held);
         changed = change(storage.meta->cache.entries);
     }
     if (!changed) return {};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "base/datetime.h"
 
@@ -33,9 +34,13 @@ struct MetaCache {
     CacheState state = CacheState::not_loaded;
     std::uint64_t file_time = 0;  // of meta.txt, when loaded with a time
     MetaEntries entries;
-    // meta.txt was there but could not be read or decoded: it is moved
+    // meta.txt was opened but could not be read or decoded: it is moved
     // aside before the next write instead of being overwritten.
     bool file_unreadable = false;
+    // Why meta.txt, held by another program, could not be read: the cache
+    // stays not loaded, so the next access tries again, and no write may
+    // replace the file before it was read once.
+    std::error_code held;
 };
 
 // One per opened storage folder, shared by every handle on it.

@@ -88,6 +88,16 @@ bool lies_below(const fs::path& path, const fs::path& folder) {
            (p[f.size()] == L'\\' || p[f.size()] == L'/');
 }
 
+// A folder on the way from `base` down to `target` is a link: a file moved
+// there would leave the storage folder, into whatever the link points to.
+bool reached_through_link(const fs::path& base, const fs::path& target) {
+    for (fs::path p = target; lies_below(p, base); p = p.parent_path()) {
+        const auto a = sys::attributes(p);
+        if (a && a->link) return true;
+    }
+    return false;
+}
+
 // A side file below an "assets" folder of its section is not a note's.
 bool below_assets(const fs::path& file, const fs::path& section) {
     for (fs::path p = file.parent_path(); lies_below(p, section); p = p.parent_path()) {
@@ -185,7 +195,7 @@ std::uint64_t tidy_diary_entries(const Storage& storage, const fs::path& folder,
         const auto date = parse_diary_date(name.substr(0, 10));
         if (!date) continue;
         const fs::path target = diary_day_path(diary_dir.parent_path(), *date).parent_path();
-        if (same_path(folder, target)) continue;
+        if (same_path(folder, target) || reached_through_link(diary_dir, target)) continue;
         (void)sys::create_folders(target);
         if (!sys::is_folder_following_links(target)) continue;
         const fs::path moved_to = target / e.name;
@@ -327,6 +337,7 @@ bool file_closed_topic(const Storage& storage, const fs::path& file, const fs::p
     const fs::path new_file = target / file.filename();
     // The file never goes without its subtopic folder.
     if (sys::exists(new_file) || (has_sub && sys::exists(target / name_path))) return false;
+    if (reached_through_link(closed_dir, target)) return false;
     (void)sys::create_folders(target);
     if (!sys::is_folder_following_links(target)) return false;
     if (sys::rename_no_replace(file, new_file)) return false;
