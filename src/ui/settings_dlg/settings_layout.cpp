@@ -147,6 +147,8 @@ void fill_settings_dialog(HWND dialog, app::AppState& state) {
 }
 
 void rebuild_settings_dialog(SettingsDialog& record) {
+    // Nothing is drawn until every control stands again.
+    SendMessageW(record.hwnd, WM_SETREDRAW, FALSE, 0);
     HWND child = GetWindow(record.hwnd, GW_CHILD);
     while (child != nullptr) {
         HWND next = GetWindow(child, GW_HWNDNEXT);
@@ -157,6 +159,8 @@ void rebuild_settings_dialog(SettingsDialog& record) {
     layout_settings_dialog(record);
     fill_settings_dialog(record.hwnd, *record.app);
     platform::set_window_text(record.hwnd, i18n::text(TextId::SettingsTitle));
+    SendMessageW(record.hwnd, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(record.hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
     SetFocus(GetDlgItem(record.hwnd, kChinese));
 }
 
