@@ -87,7 +87,6 @@ int main(int argc, char** argv) {
     const fs::path appdata = root / L"appdata";
     std::error_code ec;
     fs::create_directories(appdata, ec);
-    const auto setup = BenchClock::now();
     bench::touch(storage::memo_path(home, "big"), bench::make_note(5u << 20));
     SetEnvironmentVariableW(L"VELLORAN_HOME", home.c_str());
     SetEnvironmentVariableW(L"VELLORAN_APPDATA", appdata.c_str());
@@ -108,7 +107,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::fprintf(stderr, "window made at %.0f ms\n", ms(BenchClock::now() - setup));
     storage::LoadedSettings loaded = storage::load_settings();
     i18n::set_ui_language(loaded.settings.language);
     history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
@@ -120,13 +118,11 @@ int main(int argc, char** argv) {
     app::AppState* state =
         app::new_app_state(window, std::move(loaded.settings), *opened, std::move(history));
     app::load_nav(state->notes);
-    std::fprintf(stderr, "state made at %.0f ms\n", ms(BenchClock::now() - setup));
     app::open_document(*state, storage::DocId::memo("big"));
     if (!state->notes.open_doc || state->notes.open_doc->id != storage::DocId::memo("big")) {
         std::fprintf(stderr, "the memo did not open: %s\n", state->errors.pending_error.value_or("").c_str());
         return 1;
     }
-    std::fprintf(stderr, "memo open at %.0f ms\n", ms(BenchClock::now() - setup));
     state->errors.pending_error.reset();  // a box would wait for a click
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
     ShowWindow(window, SW_SHOWNORMAL);
@@ -140,7 +136,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     pump();
-    std::fprintf(stderr, "set up in %.0f ms\n", ms(BenchClock::now() - setup));
     // The dialog covers part of the main window; the repaint is timed whole.
     const auto repaint_main = [&] {
         InvalidateRect(window, nullptr, FALSE);
@@ -156,12 +151,18 @@ int main(int argc, char** argv) {
     });
     // Up and down in turn, so every step changes the size.
     const float start_size = state->notes.settings.font_size;
+    int missed = 0;
     const auto steps = timed(runs, [&](int i) {
         const int id = i % 2 == 0 ? ui::settings_dlg::kLarger : ui::settings_dlg::kSmaller;
         SendMessageW(GetDlgItem(state->tools.settings_window, id), BM_CLICK, 0, 0);
         pump();  // the posted rebuild of the dialog, the main window's paint
         UpdateWindow(window);
+        if (state->view.fonts.size_pt != start_size + (i % 2 == 0 ? 1.0f : 0.0f)) ++missed;
     });
+    if (missed > 0) {
+        std::fprintf(stderr, "%d steps did not change the fonts\n", missed);
+        return 1;
+    }
     const auto fonts_only = timed(runs, [&](int i) {
         state->notes.settings.font_size = start_size + static_cast<float>(i % 2 == 0 ? 1 : 0);
         editor::apply_font_settings(state->view.fonts, state->view.measurer, state->notes.settings);
@@ -223,9 +224,9 @@ int main(int argc, char** argv) {
     print("a font size step, to the end of the main window's repaint", steps);
     print("floor: every line laid out again and repainted, fonts unchanged", relayout);
     print("floor: a repaint with nothing to lay out", bare);
-    std::fprintf(stderr, "steps in order:");
-    for (const double v : steps) std::fprintf(stderr, " %.0f", v);
-    std::fprintf(stderr, "\n");
+    std::printf("    the steps in order:");
+    for (const double v : steps) std::printf(" %.0f", v);
+    std::printf(" ms\n");
     print("  of the step: new fonts, the note laid out, repainted", main_half);
     print("  of the step: new fonts, one 'a' and one '中' in each", realized);
     print("  of the step: the font set built again", fonts_only);
