@@ -25,7 +25,9 @@ void ensure_loaded(MetaCache& cache, const fs::path& meta_path) {
     if (text.ok()) {
         cache.entries = parse_meta(text.bytes);
     } else {
-        cache.file_unreadable = !text.missing();
+        // A file whose time could be read is there, whatever the read said:
+        // taken for a missing one, it would be written over.
+        cache.file_unreadable = !text.missing() || time.ok();
     }
     cache.state = time ? CacheState::loaded_with_time : CacheState::loaded_without_time;
     cache.file_time = time ? *time : 0;

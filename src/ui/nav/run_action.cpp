@@ -15,10 +15,12 @@
 #include "storage/topics/topic_path_ops.h"
 #include "storage/topics/topic_tree.h"
 #include "ui/after_action.h"
+#include "ui/history_dlg/history_dlg.h"
 #include "ui/main_window.h"
 #include "ui/nav/drop_rules.h"
 #include "ui/nav/rows.h"
 #include "ui/repaint.h"
+#include "ui/search_all/search_all_dialog.h"
 #include "ui/settings_dlg/settings_dlg.h"
 #include "ui/text_area.h"
 #include "ui/toolbar/insert_image.h"
@@ -98,8 +100,7 @@ struct Runner {
     void operator()(NewTopic&) { prompt_new_topic(state, {}); }
     void operator()(NewMemo&) { prompt_new_memo(state); }
     void operator()(OpenSettings&) { settings_dlg::show_settings_dialog(state); }
-    // The search-all tool is not part of the program yet.
-    void operator()(OpenSearchAll&) {}
+    void operator()(OpenSearchAll&) { search_all::show_search_all_dialog(state); }
     void operator()(ToggleHeading& a) {
         editor::toggle_heading(state.editor, static_cast<int>(std::min<std::uint64_t>(a.level, 6)));
         editor_tail(state);
@@ -211,6 +212,10 @@ void tree_changed(app::AppState& state, const storage::TopicPath& topic) {
     forget_topic(state.nav_panel.cache, topic);
 }
 
-void open_history(app::AppState&, storage::DocId) {}
+void open_history(app::AppState& state, storage::DocId id) {
+    history_dlg::show_history_dialog(state, id);
+    focus_and_repaint(state);
+    show_pending_error(state);
+}
 
 }  // namespace ui::nav
