@@ -156,7 +156,7 @@ int main() {
     // the same data in the same state; they take turns.
     int next = 0;
     const auto folder = [&](int n) { return base / std::to_wstring(n); };
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         const FloorFigures bare = floor_ms(folder(next), folder(next + 1), files);
         ++next;
         const MigrationFigures m = migrate(folder(next), folder(next + 1));
