@@ -1,8 +1,10 @@
 #include "storage/migrate/migrate.h"
 
+#include <atomic>
 #include <exception>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "base/utf8.h"
 #include "i18n/texts.h"
@@ -60,13 +62,53 @@ std::optional<std::string> find_conflict(const MigrationListing& listing, const 
     return std::nullopt;
 }
 
+std::string copy_error(const fs::path& source, const fs::path& dst, const std::error_code& error) {
+    return base::make_error(i18n_format(pick("Copy failed: {} → {}", "复制失败：{} → {}"),
+                                        {quoted_path(source), quoted_path(dst)}),
+                            error)
+        .text();
+}
+
+struct Copied {
+    const ListedFile* file;
+    fs::path dst;
+};
+
+// Each copy reaches the disk before it counts: the old files go once every
+// copy is there, and a power cut after that must not find a note only in a
+// copy whose bytes were never written. Flushes run side by side, so that
+// the file system can commit them together.
+std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uint64_t& done,
+                                           std::uint64_t total, base::Sender<MigrationMsg>& progress) {
+    constexpr std::size_t kFlushThreads = 8;
+    std::vector<std::error_code> errors(copied.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < copied.size();)
+            errors[i] = sys::flush_file(copied[i].dst);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < kFlushThreads && t < copied.size(); ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (std::size_t i = 0; i < copied.size(); ++i) {
+        if (errors[i]) return copy_error(copied[i].file->path, copied[i].dst, errors[i]);
+        progress.send(MigrationProgress{++done, total});
+    }
+    copied.clear();
+    return std::nullopt;
+}
+
 std::optional<std::string> copy_files(const MigrationListing& listing, const fs::path& new_dir,
                                       base::Sender<MigrationMsg>& progress) {
+    // Small enough that the bar still moves several times a second.
+    constexpr std::size_t kBatch = 32;
     const std::uint64_t total = listing.files.size();
     std::set<fs::path> created;
+    std::vector<Copied> copied;
     std::uint64_t done = 0;
     for (const ListedFile& file : listing.files) {
-        const fs::path dst = new_dir / file.relative;
+        fs::path dst = new_dir / file.relative;
         const fs::path parent = dst.parent_path();
         if (!created.contains(parent)) {
             if (const std::error_code error = sys::create_folders(parent)) {
@@ -78,20 +120,15 @@ std::optional<std::string> copy_files(const MigrationListing& listing, const fs:
             }
             created.insert(parent);
         }
-        // Each copy reaches the disk before it counts: the old files go once
-        // every copy is there, and a power cut after that must not find a
-        // note only in a copy whose bytes were never written.
-        std::error_code error = sys::copy_file_no_replace(file.path, dst);
-        if (!error) error = sys::flush_file(dst);
-        if (error) {
-            return base::make_error(i18n_format(pick("Copy failed: {} → {}", "复制失败：{} → {}"),
-                                                {quoted_path(file.path), quoted_path(dst)}),
-                                    error)
-                .text();
+        if (const std::error_code error = sys::copy_file_no_replace(file.path, dst)) {
+            return copy_error(file.path, dst, error);
         }
-        progress.send(MigrationProgress{++done, total});
+        copied.push_back({&file, std::move(dst)});
+        if (copied.size() == kBatch) {
+            if (auto failed = flush_and_count(copied, done, total, progress)) return failed;
+        }
     }
-    return std::nullopt;
+    return flush_and_count(copied, done, total, progress);
 }
 
 std::string unexpected_error(const char* what) {
