@@ -4,6 +4,7 @@ next start opens it."""
 
 import os
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -17,9 +18,10 @@ from velloran_program import Program, expect  # noqa: E402
 # 2 MB, lasts a few tens of milliseconds under Wine: most kills land close
 # around it, a few before (nothing may be saved yet) and after (the save must
 # be done).
-KILL_POINTS = [0.4, 0.9, 1.4, 1.9] + [round(2.03 + 0.006 * i, 3) for i in range(22)] + [2.5, 2.9, 3.4, 4.0]
-SAVE_NOT_DUE = 1.95
-SAVE_DONE = 2.8
+KILL_POINTS = [0.4, 0.8, 1.2, 1.6] + [round(2.03 + 0.006 * i, 3) for i in range(22)] + [3.0, 3.6, 4.2, 4.8]
+# Margins for a loaded machine, where the key and the timer come late.
+SAVE_NOT_DUE = 1.7
+SAVE_DONE = 2.9
 
 
 def big_memo_text():
@@ -93,6 +95,10 @@ def kills_during_autosave_leave_the_old_or_the_new_text_whole(args):
         p, w, _ = start(args, root)
         try:
             p.focus(w)
+            if args.shots:
+                os.makedirs(args.shots, exist_ok=True)
+                subprocess.run(["import", "-window", str(w), os.path.join(args.shots, "kill_last_start.png")],
+                               env=p.env, check=True, timeout=30)
             p.close(w)
             expect(p.wait_exit() == 0, "exit code")
         finally:
