@@ -6,6 +6,7 @@
 
 #include "base/utf8.h"
 #include "sys/env.h"
+#include "ui/find_bar/find_bar.h"
 #include "ui/nav/run_action.h"
 
 namespace app {
@@ -34,6 +35,9 @@ std::optional<std::string> action_variable() {
 
 void run_start_action(AppState& state, StartAction action) {
     switch (action) {
+        case StartAction::FindReplace:
+            ui::find_bar::show_find_bar(state, true);
+            break;
         case StartAction::SearchAll:
             ui::nav::run_action(state, ui::nav::OpenSearchAll{});
             break;
@@ -49,7 +53,6 @@ void run_start_action(AppState& state, StartAction action) {
         case StartAction::NewTopic:
             ui::nav::prompt_new_topic(state, {});
             break;
-        case StartAction::FindReplace:  // the find bar lands with its own module
         case StartAction::None:
             break;
     }

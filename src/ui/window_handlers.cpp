@@ -10,6 +10,7 @@
 #include "platform/dialog/kit.h"
 #include "platform/window.h"
 #include "storage/tidy/tidy.h"
+#include "ui/find_bar/find_bar.h"
 #include "ui/main_window.h"
 #include "ui/nav/panel_paint.h"
 #include "ui/paint/main_paint.h"
@@ -144,6 +145,7 @@ LRESULT on_paint(HWND window) {
             BitBlt(paint.get(), 0, 0, w, h, memory, 0, 0, SRCCOPY);
         }
     }
+    find_bar::place_find_bar(*state);
     update_timers(*state);
     nav::start_folder_watch(*state);
     return 0;

@@ -13,6 +13,7 @@
 #include "editor/undo.h"
 #include "platform/dialog/kit.h"
 #include "ui/after_action.h"
+#include "ui/find_bar/find_bar.h"
 #include "ui/input/clipboard_edit.h"
 #include "ui/input/typed_char.h"
 #include "ui/main_window.h"
@@ -140,7 +141,11 @@ void run_command(app::AppState& state, KeyCommand command, bool shift) {
             editor::undo(e);
             break;
         case KeyCommand::FindBar:
+            find_bar::show_find_bar(state, false);
+            break;
         case KeyCommand::ReplaceBar:
+            find_bar::show_find_bar(state, true);
+            break;
         case KeyCommand::SearchAll:
         case KeyCommand::Escape:
         case KeyCommand::None:
@@ -162,7 +167,10 @@ void handle_key(app::AppState& state, std::uint16_t key, KeyMods mods) {
             close_find_bar_on_escape(state);
         } else {
             run_command(state, route.command, mods.shift);
-            if (route.common_tail) after_action(state);
+            // Scrolling to the caret would undo the bar's scroll to its first match.
+            const bool opens_bar =
+                route.command == KeyCommand::FindBar || route.command == KeyCommand::ReplaceBar;
+            if (route.common_tail) after_action(state, {.reveal_caret = !opens_bar});
         }
     }
     flush_repaint(state.view);
