@@ -15,17 +15,17 @@ void ensure_loaded(MetaCache& cache, const fs::path& meta_path) {
     if (cache.state == CacheState::loaded_without_time && !time) return;
     cache.entries.clear();
     cache.file_unreadable = false;
-    cache.held = {};
+    cache.not_read = {};
     const FileRead text = read_text_file(meta_path);
-    if (!text.ok() && sys::is_held_elsewhere(text.error)) {
-        cache.state = CacheState::not_loaded;
-        cache.held = text.error;
-        return;
-    }
     if (text.ok()) {
         cache.entries = parse_meta(text.bytes);
-    } else {
-        cache.file_unreadable = !text.missing();
+    } else if (text.error == not_utf8_error() || sys::is_folder_following_links(meta_path)) {
+        cache.file_unreadable = true;
+    } else if (time || !text.missing()) {
+        // There, but not read: nothing is known of its entries yet.
+        cache.state = CacheState::not_loaded;
+        cache.not_read = text.error;
+        return;
     }
     cache.state = time ? CacheState::loaded_with_time : CacheState::loaded_without_time;
     cache.file_time = time ? *time : 0;
