@@ -67,7 +67,7 @@ base::Status write_meta(const Storage& storage) {
     {
         std::lock_guard lock(storage.meta->mutex);
         ensure_loaded(storage.meta->cache, path);
-        if (storage.meta->cache.not_read) return write_error(path, storage.meta->cache.not_read);
+        if (storage.meta->cache.held) return write_error(path, storage.meta->cache.held);
         text = serialize_entries(storage.meta->cache.entries);
         unreadable = storage.meta->cache.file_unreadable;
     }
@@ -90,7 +90,7 @@ base::Status meta_update(const Storage& storage, const std::function<bool(MetaEn
         const fs::path path = meta_file_path(storage.root);
         ensure_loaded(storage.meta->cache, path);
         // Changed entries of a file that was never read would replace it whole.
-        if (storage.meta->cache.not_read) return write_error(path, storage.meta->cache.not_read);
+        if (storage.meta->cache.held) return write_error(path, storage.meta->cache.held);
         changed = change(storage.meta->cache.entries);
     }
     if (!changed) return {};

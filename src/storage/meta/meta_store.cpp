@@ -15,7 +15,7 @@ void ensure_loaded(MetaCache& cache, const fs::path& meta_path) {
     if (cache.state == CacheState::loaded_without_time && !time) return;
     cache.entries.clear();
     cache.file_unreadable = false;
-    cache.not_read = {};
+    cache.held = {};
     const FileRead text = read_text_file(meta_path);
     if (text.ok()) {
         cache.entries = parse_meta(text.bytes);
@@ -24,7 +24,7 @@ void ensure_loaded(MetaCache& cache, const fs::path& meta_path) {
     } else if (time || !text.missing()) {
         // There, but not read: nothing is known of its entries yet.
         cache.state = CacheState::not_loaded;
-        cache.not_read = text.error;
+        cache.held = text.error;
         return;
     }
     cache.state = time ? CacheState::loaded_with_time : CacheState::loaded_without_time;

@@ -42,7 +42,7 @@ struct MetaCache {
     // (another program holds it, a passing fault): the cache stays not
     // loaded, so the next access tries again, and no write may replace the
     // file before it was read once.
-    std::error_code not_read;
+    std::error_code held;
 };
 
 // One per opened storage folder, shared by every handle on it.
