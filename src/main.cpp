@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/current_doc.h"
@@ -14,6 +15,7 @@
 #include "platform/window.h"
 #include "ui/main_window.h"
 #include "ui/repaint.h"
+#include "ui/storage_dlg/resolve.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     app::prepare_process();
@@ -25,6 +27,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     app::AppState* state = app::build_app_state(window);
     app::open_start_documents(*state, app::open_variable());
     app::show_main_window(*state);
+    if (auto problem = std::exchange(state->errors.storage_problem, std::nullopt)) {
+        if (ui::storage_dlg::resolve_storage_problem(*state, std::move(*problem)) ==
+            ui::storage_dlg::ProblemOutcome::Quit) {
+            DestroyWindow(window);
+            delete state;
+            return 0;
+        }
+    }
 
     ui::show_pending_error(*state);
     state->view.editor_focused = true;

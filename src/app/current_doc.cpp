@@ -177,7 +177,7 @@ void recycle_unreferenced_images(NotesContext& notes, editor::EditorState& edito
     reset_image_refs(editor);
 }
 
-void switch_storage_dir(AppState& state, const fs::path& folder) {
+bool switch_storage_dir(AppState& state, const fs::path& folder) {
     auto opened = storage::open_storage(folder);
     if (!opened) {
         const std::string text =
@@ -186,12 +186,12 @@ void switch_storage_dir(AppState& state, const fs::path& folder) {
                         {folder, opened.error()});
         state.errors.status_error = text;
         state.errors.pending_error = text;
-        return;
+        return false;
     }
     state.notes.settings.storage_dir = folder;
     base::Status saved = storage::save_settings(state.notes.settings);
     if (!saved) state.errors.pending_error = storage::settings_save_error_text(saved.error());
-    reload_storage(state);
+    return reload_storage(state);
 }
 
 namespace {
@@ -215,12 +215,12 @@ void report_open_failure(ErrorSlots& errors, const base::Error& error) {
     errors.pending_error = one_line("Failed to open the document: {}", "打开文档失败：{}", error);
 }
 
-void reload_storage(AppState& state) {
+bool reload_storage(AppState& state) {
     auto opened = storage::open_storage(state.notes.settings.storage_dir);
     if (!opened) {
         state.errors.pending_error = one_line("Failed to initialize the new Storage folder: {}",
                                               "新存储目录初始化失败：{}", opened.error());
-        return;
+        return false;
     }
     storage::StorageListing listing = tidy_and_report(*opened);
     use_storage(state.notes, *opened);
@@ -230,6 +230,7 @@ void reload_storage(AppState& state) {
     load_nav(state.notes);
     state.errors.status_error.reset();
     open_start_document(state);
+    return true;
 }
 
 }  // namespace app

@@ -30,13 +30,17 @@ void update_window_title(AppState& state);
 void refresh_open_topic(AppState& state);
 // Saves, then sends images the document no longer references to the Recycle Bin.
 void recycle_unreferenced_images(NotesContext& notes, editor::EditorState& editor, ErrorSlots& errors);
-void switch_storage_dir(AppState& state, const std::filesystem::path& folder);
+// True when the folder was loaded. A settings save that failed on the way
+// leaves its pending error, yet the folder stays in use.
+[[nodiscard]] bool switch_storage_dir(AppState& state, const std::filesystem::path& folder);
 // The tidy pass of a storage folder being loaded, its summary line on
 // standard error when it changed anything.
 // Gives what the pass listed, for the tree state.
 [[nodiscard]] storage::StorageListing tidy_and_report(const storage::Storage& opened);
 // "Failed to open the document: {}" as the pending error.
 void report_open_failure(ErrorSlots& errors, const base::Error& error);
-void reload_storage(AppState& state);
+// True when the folder was loaded; on failure nothing changes but the
+// pending error.
+bool reload_storage(AppState& state);
 
 }  // namespace app

@@ -20,29 +20,23 @@
 #include "sys/fs.h"
 #include "ui/main_window.h"
 #include "ui/repaint.h"
+#include "ui/storage_dlg/problem.h"
+#include "ui/storage_dlg/storage_dialog.h"
 
 namespace app {
 
 namespace {
 
-struct StorageStatus {
-    storage::Storage storage;
-    std::optional<std::string> problem;
-};
-
-StorageStatus storage_status(const storage::LoadedSettings& loaded) {
+// The folder named by settings that were read must already be there: a
+// missing one is a problem, never silently made anew.
+ui::storage_dlg::StorageStatus storage_status(const storage::LoadedSettings& loaded) {
     const std::filesystem::path& dir = loaded.settings.storage_dir;
-    const std::string shown = base::utf8::from_path(dir);
     if (loaded.file_read && !sys::is_folder_following_links(dir)) {
-        return {storage::Storage{dir, std::make_shared<storage::meta::MetaStore>()},
-                storage_missing_text(shown)};
+        return ui::storage_dlg::build_storage_problem(dir, std::nullopt);
     }
     auto opened = storage::open_storage(dir);
-    if (!opened) {
-        return {storage::Storage{dir, std::make_shared<storage::meta::MetaStore>()},
-                storage_unusable_text(shown, opened.error())};
-    }
-    return {std::move(*opened), std::nullopt};
+    if (!opened) return ui::storage_dlg::build_storage_problem(dir, opened.error().text());
+    return {std::move(*opened), std::nullopt, std::nullopt};
 }
 
 }  // namespace
@@ -63,6 +57,7 @@ void prepare_process() {
 HWND create_main_window(HINSTANCE instance) {
     HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     (void)platform::dialog::register_box_classes(icon);
+    (void)ui::storage_dlg::register_storage_dialog_class(icon);
     (void)platform::register_window_class(L"VelloranMain", &ui::main_window_proc, icon);
 
     const std::int32_t sw = GetSystemMetrics(SM_CXSCREEN);
@@ -88,12 +83,12 @@ AppState* build_app_state(HWND window) {
     storage::LoadedSettings loaded = storage::load_settings();
     i18n::set_ui_language(loaded.settings.language);
     history::SnapshotIndex history = history::load_snapshot_index(storage::history_dir());
-    StorageStatus status = storage_status(loaded);
+    ui::storage_dlg::StorageStatus status = storage_status(loaded);
     storage::StorageListing listing = tidy_and_report(status.storage);
 
     AppState* state = new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
     state->notes.tidied_diary_days = std::move(listing.diary_days);
-    state->errors.status_error = status.problem;
+    state->errors.status_error = std::move(status.status_text);
     state->errors.storage_problem = std::move(status.problem);
     return state;
 }

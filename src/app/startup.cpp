@@ -27,12 +27,4 @@ base::Error window_creation_error(std::string_view title, unsigned long code) {
         i18n::i18n_format("CreateWindowExW({}) 失败：{}", {std::string(title), base::os_error_text(code)}));
 }
 
-std::string storage_missing_text(const std::string& path) {
-    return i18n::i18n_format(i18n::text(i18n::TextId::StorageMissing), {path});
-}
-
-std::string storage_unusable_text(const std::string& path, const base::Error& error) {
-    return i18n::i18n_format(i18n::text(i18n::TextId::StorageUnusable), {path, error});
-}
-
 }  // namespace app

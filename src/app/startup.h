@@ -30,8 +30,4 @@ struct WindowPlacement {
 // "CreateWindowExW({}) 失败：{}", in Chinese only.
 [[nodiscard]] base::Error window_creation_error(std::string_view title, unsigned long code);
 
-// The texts of the storage problem found at start-up.
-[[nodiscard]] std::string storage_missing_text(const std::string& path);
-[[nodiscard]] std::string storage_unusable_text(const std::string& path, const base::Error& error);
-
 }  // namespace app

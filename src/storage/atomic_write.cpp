@@ -59,6 +59,45 @@ void sleep_for(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// `before_direct` null: no direct write at all.
+base::Status write_atomic(const AtomicWriteCalls& calls, const fs::path& target, std::string_view bytes,
+                          const BeforeDirectWrite* before_direct) {
+    const fs::path parent = target.parent_path();
+    if (!parent.empty()) {
+        if (const std::error_code error = calls.create_folders(parent)) {
+            return base::make_error(
+                i18n::i18n_format(i18n::pick("Failed to create the folder: {}", "创建目录失败：{}"),
+                                  {base::utf8::quoted_path(parent)}),
+                error);
+        }
+    }
+
+    const std::optional<fs::path> temp = free_temp_path(calls, target);
+    // The flush comes before the move: moved first, a power loss could leave
+    // a target whose data never reached the disk.
+    std::error_code temp_error = std::make_error_code(std::errc::file_exists);
+    std::error_code replace_error;
+    if (temp) {
+        temp_error = calls.write_file(*temp, bytes, true);
+        if (!temp_error) {
+            replace_error = replace_waiting(calls, *temp, target);
+            if (!replace_error) return {};
+            (void)calls.delete_file(*temp);
+        }
+    }
+
+    const std::string message = i18n::i18n_format(i18n::pick("Failed to write file: {}", "写入文件失败：{}"),
+                                                  {base::utf8::quoted_path(target)});
+    if (!before_direct) return base::make_error(message, temp_error ? temp_error : replace_error);
+    // On a full disk the direct write would truncate the target and fail too.
+    if (temp_error && calls.is_disk_full(temp_error)) return base::make_error(message, temp_error);
+    if (*before_direct) (*before_direct)();
+    if (const std::error_code direct_error = calls.write_file(target, bytes, false)) {
+        return base::make_error(message, direct_error);
+    }
+    return {};
+}
+
 }  // namespace
 
 const AtomicWriteCalls& system_write_calls() {
@@ -75,37 +114,16 @@ base::Status write_file_atomic(const fs::path& target, std::string_view bytes,
 
 base::Status write_file_atomic_with(const AtomicWriteCalls& calls, const fs::path& target,
                                     std::string_view bytes, const BeforeDirectWrite& before_direct) {
-    const fs::path parent = target.parent_path();
-    if (!parent.empty()) {
-        if (const std::error_code error = calls.create_folders(parent)) {
-            return base::make_error(
-                i18n::i18n_format(i18n::pick("Failed to create the folder: {}", "创建目录失败：{}"),
-                                  {base::utf8::quoted_path(parent)}),
-                error);
-        }
-    }
+    return write_atomic(calls, target, bytes, &before_direct);
+}
 
-    const std::optional<fs::path> temp = free_temp_path(calls, target);
-    // The flush comes before the move: moved first, a power loss could leave
-    // a target whose data never reached the disk.
-    std::error_code temp_error = std::make_error_code(std::errc::file_exists);
-    if (temp) {
-        temp_error = calls.write_file(*temp, bytes, true);
-        if (!temp_error) {
-            if (!replace_waiting(calls, *temp, target)) return {};
-            (void)calls.delete_file(*temp);
-        }
-    }
+base::Status write_file_atomic_only(const fs::path& target, std::string_view bytes) {
+    return write_file_atomic_only_with(system_write_calls(), target, bytes);
+}
 
-    const std::string message = i18n::i18n_format(i18n::pick("Failed to write file: {}", "写入文件失败：{}"),
-                                                  {base::utf8::quoted_path(target)});
-    // On a full disk the direct write would truncate the target and fail too.
-    if (temp_error && calls.is_disk_full(temp_error)) return base::make_error(message, temp_error);
-    if (before_direct) before_direct();
-    if (const std::error_code direct_error = calls.write_file(target, bytes, false)) {
-        return base::make_error(message, direct_error);
-    }
-    return {};
+base::Status write_file_atomic_only_with(const AtomicWriteCalls& calls, const fs::path& target,
+                                         std::string_view bytes) {
+    return write_atomic(calls, target, bytes, nullptr);
 }
 
 }  // namespace storage

@@ -30,6 +30,10 @@ using BeforeDirectWrite = std::function<void()>;
 // over: the first free "<stem>-<n>.tmp" is used instead.
 [[nodiscard]] base::Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                                              const BeforeDirectWrite& before_direct = {});
+// The same without the direct write: when the temporary file cannot be
+// written or moved, the target stays as it was and the error comes back.
+[[nodiscard]] base::Status write_file_atomic_only(const std::filesystem::path& target,
+                                                  std::string_view bytes);
 
 // The file calls the write is made of, so tests can make each one fail.
 struct AtomicWriteCalls {
@@ -47,5 +51,8 @@ struct AtomicWriteCalls {
 [[nodiscard]] base::Status write_file_atomic_with(const AtomicWriteCalls& calls,
                                                   const std::filesystem::path& target, std::string_view bytes,
                                                   const BeforeDirectWrite& before_direct = {});
+[[nodiscard]] base::Status write_file_atomic_only_with(const AtomicWriteCalls& calls,
+                                                       const std::filesystem::path& target,
+                                                       std::string_view bytes);
 
 }  // namespace storage

@@ -18,6 +18,7 @@
 #include "storage/diary.h"
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
+#include "storage/settings.h"
 #include "storage/topics/topic_ops.h"
 #include "support/env_guard.h"
 #include "support/fixture.h"
@@ -348,7 +349,7 @@ TEST(StorageFolder, SwitchingToAFolderThatCannotBeMadeKeepsTheOldOne) {
     App app;
     testing_support::write_file(app.dir / "blocker", "a file where the folder would go");
     const fs::path target = app.dir / "blocker/notes";
-    app::switch_storage_dir(app.state, target);
+    EXPECT_FALSE(app::switch_storage_dir(app.state, target));
     ASSERT_TRUE(app.state.errors.status_error.has_value());
     EXPECT_TRUE(app.state.errors.status_error->starts_with("The configured Storage folder cannot be used:\n" +
                                                            base::utf8::from_path(target) + "\n\n"))
@@ -358,6 +359,33 @@ TEST(StorageFolder, SwitchingToAFolderThatCannotBeMadeKeepsTheOldOne) {
     EXPECT_EQ(app.state.notes.storage.root, app.dir / "notes");
 }
 
+TEST(StorageFolder, ASwitchWhoseSettingsCannotBeSavedStillLoadsTheFolder) {
+    Language english(1);
+    App app;
+    app.state.errors.status_error = "old problem";
+    // A folder in the settings file's place: the save fails.
+    fs::create_directories(app.dir / "appdata/Velloran/settings.toml/kept");
+    const fs::path target = app.dir / "新的 notes";
+    EXPECT_TRUE(app::switch_storage_dir(app.state, target));
+    EXPECT_EQ(app.state.notes.storage.root, target);
+    EXPECT_EQ(app.state.notes.settings.storage_dir, target);
+    EXPECT_TRUE(testing_support::exists(target / "diary"));
+    EXPECT_FALSE(app.state.errors.status_error.has_value());
+    ASSERT_TRUE(app.state.errors.pending_error.has_value());
+    EXPECT_TRUE(app.state.errors.pending_error->starts_with("Failed to save the settings: "))
+        << *app.state.errors.pending_error;
+    ASSERT_TRUE(app.state.notes.open_doc.has_value());
+    EXPECT_NE(app.state.notes.open_doc->id.as_diary(), nullptr);
+}
+
+TEST(StorageFolder, ASwitchThatLoadsSavesTheNewFolderInTheSettings) {
+    App app;
+    const fs::path target = app.dir / "other";
+    EXPECT_TRUE(app::switch_storage_dir(app.state, target));
+    EXPECT_FALSE(app.state.errors.pending_error.has_value()) << *app.state.errors.pending_error;
+    EXPECT_EQ(storage::load_settings().settings.storage_dir, target);
+}
+
 TEST(StorageFolder, ReloadOpensTheStartDocumentOfTheNewFolderAndClearsTheStatus) {
     App app;
     app::open_document(app.state, storage::DocId::memo("none"));  // leaves a pending error
@@ -365,13 +393,30 @@ TEST(StorageFolder, ReloadOpensTheStartDocumentOfTheNewFolderAndClearsTheStatus)
     app.state.errors.pending_error.reset();
     const fs::path other = app.dir / "other";
     app.state.notes.settings.storage_dir = other;
-    app::reload_storage(app.state);
+    EXPECT_TRUE(app::reload_storage(app.state));
     EXPECT_FALSE(app.state.errors.status_error.has_value());
     EXPECT_EQ(app.state.notes.storage.root, other);
     EXPECT_EQ(app.state.notes.memos_store.root, other);
     ASSERT_TRUE(app.state.notes.open_doc.has_value());
     EXPECT_NE(app.state.notes.open_doc->id.as_diary(), nullptr);
     EXPECT_TRUE(testing_support::exists(other / "diary"));
+}
+
+TEST(StorageFolder, AFailedReloadKeepsTheOldFolderAndDocument) {
+    Language english(1);
+    App app;
+    app::open_document(app.state, storage::DocId::diary(kDay));
+    app.state.errors.status_error = "old problem";
+    testing_support::write_file(app.dir / "blocker", "a file where the folder would go");
+    app.state.notes.settings.storage_dir = app.dir / "blocker/notes";
+    EXPECT_FALSE(app::reload_storage(app.state));
+    ASSERT_TRUE(app.state.errors.pending_error.has_value());
+    EXPECT_TRUE(app.state.errors.pending_error->starts_with("Failed to initialize the new Storage folder: "))
+        << *app.state.errors.pending_error;
+    EXPECT_EQ(app.state.notes.storage.root, app.dir / "notes");
+    EXPECT_EQ(app.state.errors.status_error, "old problem");
+    ASSERT_TRUE(app.state.notes.open_doc.has_value());
+    EXPECT_EQ(app.state.notes.open_doc->id, storage::DocId::diary(kDay));
 }
 
 TEST(StorageFolder, AReloadWithoutAStartDocumentTitlesTheWindowPlainly) {

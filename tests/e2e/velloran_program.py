@@ -33,6 +33,9 @@ class Program:
         self.appdata = os.path.join(root, "appdata")
         os.makedirs(self.appdata, exist_ok=True)
         if settings is not None:
+            # Settings on disk mean the program ran before, so its notes
+            # folder exists; a missing one is the storage problem.
+            os.makedirs(self.home, exist_ok=True)
             os.makedirs(os.path.join(self.appdata, "Velloran"), exist_ok=True)
             with open(os.path.join(self.appdata, "Velloran", "settings.toml"), "w", encoding="utf-8") as f:
                 f.write(settings)

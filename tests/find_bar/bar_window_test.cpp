@@ -127,6 +127,23 @@ TEST_F(FindBarWindow, CtrlFWithAStoredQueryShowsItSelectedAtTheFirstMatch) {
     EXPECT_EQ(bar_size_now().cy, 44);
 }
 
+TEST_F(FindBarWindow, CtrlFScrollsToAFarMatchAndLeavesTheCaretWhereItWas) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += i == 240 ? "the needle\n" : "line " + std::to_string(i) + "\n";
+    load(text, 0);
+    ASSERT_EQ(editor().scroll_y, 0);
+    editor().search.find_query = "needle";
+    ui::input::handle_key(*state_, 'F', kCtrl);
+    ASSERT_EQ(counter(), "1/1");
+    EXPECT_EQ(editor().cursor, 0u);
+    // The match's line stands a third down the view; the caret is out of it.
+    const auto line = editor::visual_line_at(editor().lines, editor().search.matches[0].start);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(editor().scroll_y,
+              std::max<std::int32_t>(0, editor().lines[*line].y - editor().view_height / 3));
+    EXPECT_GT(editor().scroll_y, 0);
+}
+
 TEST_F(FindBarWindow, EnterStepsWithWrapAndShiftEnterStepsBack) {
     load("一 alpha 二 alpha 三 alpha", 0);
     show_find_bar(*state_, false);

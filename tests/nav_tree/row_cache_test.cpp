@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,27 @@ TEST_F(RowCacheTest, ATimeChangedInMetaTxtIsSeen) {
     set_times("topics/B.txt", "2024-01-03T00:00:00Z");
     ASSERT_TRUE(reported_within_a_second());
     EXPECT_EQ(top_names(), (std::vector<std::string>{"B", "A"}));
+}
+
+// Start-up keeps going on an unusable storage folder, and painting checks
+// its watches: a file in the folder's place must not be watched, or the
+// next check waits for ever on a request that never completes.
+TEST_F(RowCacheTest, AFileInTheStorageFoldersPlaceIsNotWatched) {
+    file("not a folder.txt", "x");
+    const storage::Storage unusable{path("not a folder.txt")};
+    auto checks = std::async(std::launch::async, [&] {
+        ui::nav::DirectoryWatch single;
+        const bool watched = ui::nav::start_watch(single, unusable.root, false, FILE_NOTIFY_CHANGE_FILE_NAME);
+        (void)ui::nav::check_folder_changes(watch_, cache_, unusable);
+        (void)ui::nav::check_folder_changes(watch_, cache_, unusable);  // starts the watches again
+        return watched;
+    });
+    if (checks.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "watching a file hangs";
+        std::_Exit(1);  // the hung thread cannot be joined
+    }
+    EXPECT_FALSE(checks.get());
+    EXPECT_FALSE(cache_.enabled);
 }
 
 TEST_F(RowCacheTest, AnotherStorageFolderIsNeverShownFromTheCache) {

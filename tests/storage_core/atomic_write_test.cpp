@@ -363,6 +363,46 @@ TEST(AtomicWriteSteps, EachFailureTakesItsPath) {
     }
 }
 
+TEST(AtomicWriteSteps, WithoutTheDirectWriteAFailureNeverTouchesTheTarget) {
+    struct Case {
+        const char* name;
+        FakeDisk disk;
+        std::vector<std::string> calls;
+        DWORD error_cause;  // 0: success
+    };
+    const std::string temp_write = "write meta.tmp flushed x";
+    const std::string replace = "replace meta.tmp meta.txt";
+    const Case cases[] = {
+        {"all well", {}, {"folders d", temp_write, replace}, 0},
+        {"temporary write fails",
+         {.fail_temp_write = os(ERROR_SHARING_VIOLATION)},
+         {"folders d", temp_write},
+         ERROR_SHARING_VIOLATION},
+        {"rename fails: the temporary file goes, the rename's error is kept",
+         {.fail_replace = os(ERROR_ACCESS_DENIED)},
+         {"folders d", temp_write, replace, "delete meta.tmp"},
+         ERROR_ACCESS_DENIED},
+        {"disk full", {.fail_temp_write = os(ERROR_DISK_FULL)}, {"folders d", temp_write}, ERROR_DISK_FULL},
+    };
+    testing_support::LanguageGuard guard(1);
+    const fs::path target = fs::path(L"C:\\notes\\d") / L"meta.txt";
+    for (const auto& c : cases) {
+        FakeDisk disk = c.disk;
+        fake = &disk;
+        const base::Status status = storage::write_file_atomic_only_with(kFakeCalls, target, "x");
+        fake = nullptr;
+        EXPECT_EQ(disk.calls, c.calls) << c.name;
+        if (c.error_cause == 0) {
+            EXPECT_TRUE(status.ok()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(status.ok()) << c.name;
+        EXPECT_EQ(status.error().message, "Failed to write file: \"C:\\\\notes\\\\d\\\\meta.txt\"") << c.name;
+        ASSERT_EQ(status.error().causes.size(), 1u) << c.name;
+        EXPECT_EQ(status.error().causes[0], os_text(c.error_cause)) << c.name;
+    }
+}
+
 TEST(AtomicWriteSteps, ATargetNamedLikeItsTemporaryIsNeverItsOwnTemporary) {
     FakeDisk disk;
     fake = &disk;

@@ -61,7 +61,7 @@ void add_controls(FindBar& bar) {
 }
 
 // Setting the search field notifies EN_CHANGE, so the query takes the same
-// path as typing: matches recomputed, the first one, scrolled to.
+// path as typing: the matches are recomputed and the first is scrolled to.
 void fill_fields(HWND window, const app::AppState& app, const std::string& query,
                  const std::string& replacement) {
     dlg::set_control_text(window, kSearchField, query);

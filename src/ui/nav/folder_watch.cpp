@@ -39,6 +39,15 @@ bool is_meta_txt(const fs::path& path) {
     return sys::fold_case(path.filename().native()) == sys::fold_case(L"meta.txt");
 }
 
+// A file opened in a folder's place (an unusable storage folder) takes a
+// change request that never completes, and under Wine it cannot even be
+// cancelled: only folders are watched.
+bool is_folder(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(handle, &info) != 0 &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 DirectoryWatch::~DirectoryWatch() { stop(*this); }
@@ -53,7 +62,8 @@ bool start_watch(DirectoryWatch& watch, const fs::path& folder, bool subtree, DW
         folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
     watch.event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!watch.handle || !watch.event || !request(watch)) {
+    watch.overlapped = OVERLAPPED{};
+    if (!watch.handle || !watch.event || !is_folder(watch.handle.get()) || !request(watch)) {
         stop(watch);
         return false;
     }

@@ -15,6 +15,7 @@
 #include "storage/topics/topic_path_ops.h"
 #include "storage/topics/topic_tree.h"
 #include "ui/after_action.h"
+#include "ui/history_dlg/history_dlg.h"
 #include "ui/main_window.h"
 #include "ui/nav/drop_rules.h"
 #include "ui/nav/rows.h"
@@ -210,6 +211,10 @@ void tree_changed(app::AppState& state, const storage::TopicPath& topic) {
     forget_topic(state.nav_panel.cache, topic);
 }
 
-void open_history(app::AppState&, storage::DocId) {}
+void open_history(app::AppState& state, storage::DocId id) {
+    history_dlg::show_history_dialog(state, id);
+    focus_and_repaint(state);
+    show_pending_error(state);
+}
 
 }  // namespace ui::nav

@@ -32,8 +32,7 @@ void diary_changed(app::AppState& state);
 // reopened, deleted): only its parent and its own subtree are listed again.
 void tree_changed(app::AppState& state, const storage::TopicPath& topic);
 
-// The history of one document. The history dialog is not part of the
-// program yet, so this does nothing for now.
+// The history dialog of one document; the editor has the focus again afterwards.
 void open_history(app::AppState& state, storage::DocId id);
 
 }  // namespace ui::nav
