@@ -39,13 +39,19 @@ ScanResult scan_records(Reader& reader) {
     }
     if (*got == 0) return result;
     const bool has_lf = line.back() == '\n';
-    if (std::string_view(line).substr(0, line.size() - (has_lf ? 1 : 0)) != kMagic) {
+    const std::string_view first = std::string_view(line).substr(0, line.size() - (has_lf ? 1 : 0));
+    // The whole file is the torn first write of an empty log (a power cut
+    // leaves zeros where its bytes were, or only their start): nothing to
+    // keep, so it is healed like a damaged tail rather than set aside.
+    if (!has_lf && reader.left() == 0 &&
+        (kMagic.starts_with(first) || first.find_first_not_of('\0') == std::string_view::npos)) {
+        result.outcome = Scan::Damaged;
+        return result;
+    }
+    if (first != kMagic) {
         result.outcome = Scan::ForeignHeader;
         return result;
     }
-    // A bare "QXHIST1" at the end: appending after it would glue the first
-    // header onto the magic line, so it is healed like a damaged tail.
-    if (!has_lf) result.outcome = Scan::Damaged;
 
     std::string key;
     for (;;) {

@@ -6,6 +6,7 @@
 #include "storage/atomic_write.h"
 #include "storage/meta/meta.h"
 #include "storage/text_file.h"
+#include "sys/fs.h"
 
 namespace history {
 
@@ -14,7 +15,9 @@ base::Status restore_snapshot_file(SnapshotIndex& index, const std::filesystem::
                                    std::int64_t now) {
     // Any bytes: what the restore replaces must reach the log whatever it holds.
     const storage::FileRead current = storage::read_file(file);
-    if (!current.ok() && !current.missing()) {
+    // A file still there is not missing, whatever its read said: its text
+    // would be replaced without a snapshot.
+    if (!current.ok() && (!current.missing() || sys::exists(file))) {
         return base::make_error(i18n::i18n_format(i18n::pick("Failed to read file: {}", "读取文件失败：{}"),
                                                   {base::utf8::quoted_path(file)}),
                                 current.error);

@@ -59,10 +59,15 @@ base::Status save_topic(const Storage& topics, const TopicPath& path, std::strin
                                             {base::utf8::quoted_path(location->file)}),
                                 written.error());
     }
-    // A topic's save always makes it the most recently modified.
-    const auto entry = meta::doc_meta_or_default(topics, location->file);
-    base::Status stored =
-        meta::meta_put(topics, location->file, entry.scroll_line, now_local(), entry.closed);
+    // A topic's save always makes it the most recently modified. Only that
+    // field changes, under the lock: the others, read beforehand, could be
+    // none because meta.txt was held at that moment.
+    const std::string key = meta::meta_key(topics.root, location->file);
+    const auto now = now_local();
+    base::Status stored = meta::meta_update(topics, [&](meta::MetaEntries& entries) {
+        entries[key].modified = now;
+        return true;
+    });
     if (!stored) {
         return base::wrap_error(
             std::string(pick("Failed to update the topic metadata", "更新事务 meta 失败")), stored.error());
@@ -151,21 +156,21 @@ std::optional<std::uint32_t> doc_scroll_line(const DocStores& stores, const DocI
 void store_scroll_line(const DocStores& stores, const DocId& id, std::uint32_t line) {
     const auto file = doc_path(stores, id);
     if (!file || !is_file(*file)) return;
+    // The recorded fields are taken as loaded under the lock: read before,
+    // they could be none because meta.txt was held at that moment.
     if (id.as_topic() != nullptr) {
-        const auto entry = meta::doc_meta_or_default(stores.topics, *file);
+        const auto file_time = meta::file_time_local(*file);
         store_fields(stores.topics, *file, [&](meta::MetaEntry& stored) {
             stored.scroll_line = line;
-            stored.modified = entry.modified;
-            stored.closed = entry.closed;
+            if (!stored.modified) stored.modified = file_time;
         });
     } else if (id.as_diary() != nullptr) {
         store_fields(stores.diary, *file, [&](meta::MetaEntry& stored) { stored.scroll_line = line; });
     } else {
-        const auto entry = meta::memo_meta(stores.memos, *file);
-        const auto viewed = entry ? entry->time : meta::file_time_local(*file);
+        const auto file_time = meta::file_time_local(*file);
         store_fields(stores.memos, *file, [&](meta::MetaEntry& stored) {
             stored.scroll_line = line;
-            stored.last_viewed = viewed;
+            if (!stored.last_viewed) stored.last_viewed = file_time;
         });
     }
 }

@@ -83,6 +83,12 @@ struct FileId {
 // Copies a file; fails when the target exists.
 [[nodiscard]] std::error_code copy_file_no_replace(const std::filesystem::path& from,
                                                    const std::filesystem::path& to);
+// Gives a file a second name (a hard link); fails when the target exists or
+// the file system has no hard links.
+[[nodiscard]] std::error_code link_file_no_replace(const std::filesystem::path& from,
+                                                   const std::filesystem::path& to);
+// Writes what the system still holds of the file's data to the disk.
+[[nodiscard]] std::error_code flush_file(const std::filesystem::path& path);
 // Removes a file or a link to a file; a read-only file too.
 [[nodiscard]] std::error_code remove_file(const std::filesystem::path& path);
 // Removes one empty folder, or a link to a folder; never anything inside.

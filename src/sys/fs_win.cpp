@@ -64,7 +64,7 @@ std::error_code create_one_folder(const fs::path& path) {
 }  // namespace
 
 Result<std::vector<DirEntry>> list_folder(const fs::path& folder) {
-    if (const auto injected = faults::on_call(faults::Op::list)) return injected;
+    if (const auto injected = faults::on_call(faults::Op::list, folder)) return injected;
     if (folder.empty()) return error_of(ERROR_PATH_NOT_FOUND);
     std::vector<DirEntry> out;
     WIN32_FIND_DATAW data;
@@ -161,7 +161,7 @@ Result<FileId> file_id(const fs::path& path) {
 
 std::error_code read_whole_file(const fs::path& path, std::string& out) {
     out.clear();
-    if (const auto injected = faults::on_call(faults::Op::open)) return injected;
+    if (const auto injected = faults::on_call(faults::Op::open, path)) return injected;
     UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -169,7 +169,7 @@ std::error_code read_whole_file(const fs::path& path, std::string& out) {
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
         out.reserve(static_cast<std::size_t>(size.QuadPart));
-    if (const auto injected = faults::on_call(faults::Op::read)) return injected;
+    if (const auto injected = faults::on_call(faults::Op::read, path)) return injected;
     // Read to the end rather than trust the size: the file may grow meanwhile.
     char buffer[64 * 1024];
     for (;;) {
@@ -216,14 +216,15 @@ std::error_code read_file_start(const fs::path& path, std::size_t limit, std::st
 }
 
 std::error_code write_whole_file(const fs::path& path, std::string_view bytes, bool flush) {
-    if (const auto injected = faults::on_call(faults::Op::open)) return injected;
+    if (const auto injected = faults::on_call(faults::Op::open, path)) return injected;
     // OPEN_ALWAYS and then truncating: CREATE_ALWAYS refuses an existing
     // hidden or system file.
     UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return last_error();
     if (!SetEndOfFile(file.get())) return last_error();
-    if (const auto injected = faults::on_call(faults::Op::write)) return injected;
+    faults::truncated(path, 0);
+    if (const auto injected = faults::on_call(faults::Op::write, path)) return injected;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::uint64_t left = faults::bytes_left(faults::Op::write);
@@ -234,11 +235,13 @@ std::error_code write_whole_file(const fs::path& path, std::string_view bytes, b
         if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) return last_error();
         if (written == 0) return error_of(ERROR_WRITE_FAULT);
         faults::spend(faults::Op::write, written);
+        faults::wrote(path, done, written);
         done += written;
     }
     if (flush) {
-        if (const auto injected = faults::on_call(faults::Op::flush)) return injected;
+        if (const auto injected = faults::on_call(faults::Op::flush, path)) return injected;
         if (!FlushFileBuffers(file.get())) return last_error();
+        faults::flushed(path);
     }
     // Closed here so that a failing close is seen.
     if (!CloseHandle(file.release())) return last_error();
@@ -246,41 +249,74 @@ std::error_code write_whole_file(const fs::path& path, std::string_view bytes, b
 }
 
 std::error_code replace_file(const fs::path& from, const fs::path& to) {
-    if (const auto injected = faults::on_call(faults::Op::replace)) return injected;
+    if (const auto injected = faults::on_call(faults::Op::replace, to)) return injected;
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return last_error();
+    faults::moved(from, to);
     return {};
 }
 
 std::error_code rename_no_replace(const fs::path& from, const fs::path& to) {
-    if (const auto injected = faults::on_call(faults::Op::rename)) return injected;
+    if (const auto injected = faults::on_call(faults::Op::rename, from)) return injected;
     if (!MoveFileExW(from.c_str(), to.c_str(), 0)) return last_error();
+    faults::moved(from, to);
     return {};
 }
 
 std::error_code copy_file_no_replace(const fs::path& from, const fs::path& to) {
-    if (const auto injected = faults::on_call(faults::Op::copy)) return injected;
+    if (const auto injected = faults::on_call(faults::Op::copy, to)) return injected;
     if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) return last_error();
+    // The copy's data is not flushed.
+    if (faults::recording()) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW(to.c_str(), GetFileExInfoStandard, &data)) {
+            faults::wrote(to, 0, (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+        }
+    }
+    return {};
+}
+
+std::error_code link_file_no_replace(const fs::path& from, const fs::path& to) {
+    if (const auto injected = faults::on_call(faults::Op::link, to)) return injected;
+    if (!CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) return last_error();
+    return {};
+}
+
+std::error_code flush_file(const fs::path& path) {
+    if (const auto injected = faults::on_call(faults::Op::flush, path)) return injected;
+    UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return last_error();
+    if (!FlushFileBuffers(file.get())) return last_error();
+    faults::flushed(path);
     return {};
 }
 
 std::error_code remove_file(const fs::path& path) {
-    if (const auto injected = faults::on_call(faults::Op::remove)) return injected;
-    if (DeleteFileW(path.c_str())) return {};
+    if (const auto injected = faults::on_call(faults::Op::remove, path)) return injected;
+    if (DeleteFileW(path.c_str())) {
+        faults::removed(path);
+        return {};
+    }
     const std::error_code error = last_error();
     // A read-only file is still the user's to delete.
     const DWORD attrs = GetFileAttributesW(path.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) {
         SetFileAttributesW(path.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY);
-        if (DeleteFileW(path.c_str())) return {};
+        if (DeleteFileW(path.c_str())) {
+            faults::removed(path);
+            return {};
+        }
         return last_error();
     }
     return error;
 }
 
 std::error_code remove_folder(const fs::path& path) {
-    if (const auto injected = faults::on_call(faults::Op::remove)) return injected;
+    if (const auto injected = faults::on_call(faults::Op::remove, path)) return injected;
     if (!RemoveDirectoryW(path.c_str())) return last_error();
+    faults::removed(path);
     return {};
 }
 
@@ -301,7 +337,7 @@ std::error_code remove_tree(const fs::path& path) {
 }
 
 std::error_code create_folders(const fs::path& path) {
-    if (const auto injected = faults::on_call(faults::Op::create_folder)) return injected;
+    if (const auto injected = faults::on_call(faults::Op::create_folder, path)) return injected;
     std::error_code error = create_one_folder(path);
     if (error.value() != ERROR_PATH_NOT_FOUND) return error;
     const fs::path parent = path.parent_path();

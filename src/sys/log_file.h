@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "sys/result.h"
 
@@ -38,9 +39,11 @@ public:
     [[nodiscard]] std::error_code flush_to_disk();
 
 private:
-    explicit LogFile(void* handle) : handle_(handle) {}
+    LogFile(void* handle, std::filesystem::path path) : handle_(handle), path_(std::move(path)) {}
     void close();
     void* handle_ = nullptr;
+    // For the fault injection's record of unflushed bytes.
+    std::filesystem::path path_;
 };
 
 }  // namespace sys

@@ -55,8 +55,9 @@ Outcome recycle_with_older_call(const fs::path& full) {
 
 }  // namespace
 
-std::error_code move_to_recycle_bin(const fs::path& path) {
-    if (const auto injected = faults::on_call(faults::Op::recycle)) return injected;
+namespace {
+
+std::error_code recycle_or_delete(const fs::path& path) {
     const auto a = attributes(path);
     if (!a) return {ERROR_FILE_NOT_FOUND, std::system_category()};
     // A link goes by itself: a shell that resolves it would take what it points to.
@@ -71,6 +72,15 @@ std::error_code move_to_recycle_bin(const fs::path& path) {
         return sys::exists(path) ? declined : std::error_code();
     if (!sys::exists(path)) return {};
     return remove_tree(path);
+}
+
+}  // namespace
+
+std::error_code move_to_recycle_bin(const fs::path& path) {
+    if (const auto injected = faults::on_call(faults::Op::recycle, path)) return injected;
+    const std::error_code error = recycle_or_delete(path);
+    if (!error) faults::removed(path);
+    return error;
 }
 
 }  // namespace sys

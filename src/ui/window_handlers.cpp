@@ -67,6 +67,16 @@ bool prepare_back_buffer(BackBuffer& buffer, HDC paint_dc, std::int32_t w, std::
     return true;
 }
 
+// The main window does not clip its children: a blit over the find bar
+// would stay on the screen, since nothing asks the bar to paint again.
+void leave_out_child(HDC dc, HWND window, HWND child) {
+    if (child == nullptr || !IsWindowVisible(child)) return;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+}
+
 }  // namespace
 
 void release_back_buffer(BackBuffer& buffer) {
@@ -142,6 +152,7 @@ LRESULT on_paint(HWND window) {
             if (!EqualRect(&caret_before, &state->view.caret_box) && caret_focused(state->view)) {
                 restart_caret_blink(state->view, state->timers);
             }
+            leave_out_child(paint.get(), window, state->tools.find_bar);
             BitBlt(paint.get(), 0, 0, w, h, memory, 0, 0, SRCCOPY);
         }
     }

@@ -148,6 +148,7 @@ TEST_F(SnapshotLogTest, LoaderKeepsGoodRecordsAndHealsDamagedTail) {
         {"magic line only", std::string(kMagicBytes), {}, std::string(kMagicBytes)},
         {"magic line without LF", "QXHIST1", {}, std::string(kMagicBytes)},
         {"header cut mid-line", good + "H 11 17000", both, good},
+        {"first write lost to a power cut", std::string(30, '\0'), {}, std::string(kMagicBytes)},
         {"header cut before its LF", good + "H 1 5 0000000000000000 0", both, good},
         {"first field lower case", std::string(kMagicBytes) + a + "h" + b.substr(1), first,
          std::string(kMagicBytes) + a},

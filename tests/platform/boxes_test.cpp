@@ -195,6 +195,26 @@ TEST_F(Boxes, ConfirmBoxIsTrueOnlyForItsButton) {
     }
 }
 
+TEST_F(Boxes, AQuitMessageClosesTheBoxAsCancelledAndIsPassedOn) {
+    const wchar_t* classes[] = {kInputBoxClass, kConfirmBoxClass, kMessageBoxClass};
+    for (const wchar_t* box_class : classes) {
+        drive(box_class, [](HWND) { PostQuitMessage(7); });
+        if (box_class == kInputBoxClass) {
+            EXPECT_EQ(input_dialog(96, owner_.get(), "T", "p", "typed"), std::nullopt);
+        } else if (box_class == kConfirmBoxClass) {
+            EXPECT_FALSE(confirm_dialog(96, owner_.get(), "T", "q", "Yes"));
+        } else {
+            message_dialog(96, owner_.get(), "T", "m");
+        }
+        EXPECT_TRUE(drove_);
+        EXPECT_EQ(FindWindowW(box_class, nullptr), nullptr) << "the box outlived its record";
+        EXPECT_TRUE(IsWindowEnabled(owner_.get()));
+        MSG msg{};
+        ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_EQ(msg.wParam, 7u);
+    }
+}
+
 TEST_F(Boxes, AWindowThatCannotBeMadeCountsAsCancelled) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     ASSERT_TRUE(UnregisterClassW(kInputBoxClass, instance));

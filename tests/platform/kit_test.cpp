@@ -303,9 +303,9 @@ TEST(RunModal, QuitEndsTheLoopAndIsPostedAgain) {
     TestRecord record;
     auto dialog = create_dialog_window(kClass, "T", 100, 100, owner.get(), &record);
     ASSERT_TRUE(dialog);
-    platform::UniqueWindow guard(*dialog);
     run_modal_with(owner.get(), *dialog, [] { PostQuitMessage(5); });
-    EXPECT_TRUE(IsWindow(*dialog));  // the loop ended without the dialog closing
+    // The builder frees its record next: the window must not outlive it.
+    EXPECT_FALSE(IsWindow(*dialog));
     EXPECT_TRUE(IsWindowEnabled(owner.get()));
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

@@ -57,7 +57,10 @@ protected:
         ASSERT_TRUE(opened.ok());
         store = std::move(opened).value();
     }
-    void TearDown() override { i18n::set_ui_language(0); }
+    void TearDown() override {
+        sys::faults::disarm();
+        i18n::set_ui_language(0);
+    }
     fs::path file(std::string_view relative) { return dir / relative; }
     std::string meta_text() { return read_file(dir / "meta.txt"); }
 
@@ -347,6 +350,20 @@ TEST_F(MetaStore, AFileThatCannotBeReadNowIsReadOnceItCan) {
             },
             [] { sys::faults::disarm(); });
     }
+}
+
+// A read that says the file is not there, while it is, must not make the
+// next write replace it: the file goes aside as an unreadable one.
+TEST_F(MetaStore, AFileThatReadsAsMissingWhileThereIsNotWrittenOver) {
+    const std::string text = "[a.txt]\nscroll_line = 1\n";
+    write_file(dir / "meta.txt", text);
+    sys::faults::arm({{.op = sys::faults::Op::open,
+                       .fail_call = 1,
+                       .error = {ERROR_PATH_NOT_FOUND, std::system_category()}}});
+    ASSERT_TRUE(meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt).ok());
+    sys::faults::disarm();
+    EXPECT_EQ(read_file(dir / "meta.unreadable.txt"), text);
+    EXPECT_EQ(meta_text(), "schema = 2\n\n[\"b.txt\"]\nscroll_line = 2\n");
 }
 
 TEST_F(MetaStore, FileTimeLocal) {

@@ -1,5 +1,7 @@
 #include "storage/tidy/tidy.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "storage/storage.h"
 #include "support/fixture.h"
 #include "sys/faults.h"
+#include "sys/fs.h"
 
 namespace fs = std::filesystem;
 using base::datetime::to_instant;
@@ -390,4 +393,44 @@ TEST(TidyLinks, NothingIsFiledIntoALinkedFolder) {
         EXPECT_EQ(names_below(*base / L"outside" / c.outside), c.outside_names)
             << base::utf8::from_path(root);
     }
+}
+
+// A pass stopped after it filed a closed topic's subtopic folder and before
+// the file followed: the next pass files the topic beside its folder, with
+// the metadata of the whole subtree, and its images.
+TEST_F(Tidy, APassStoppedHalfWayThroughATopicIsFinishedByTheNext) {
+    file("topics/Closed/A.txt", "![](a.png)");
+    file("topics/Closed/a.png", "img");
+    file("topics/Closed/2024/Q2/A/Sub.txt", "sub");
+    // Its second name, given before the stop.
+    ASSERT_FALSE(sys::link_file_no_replace(path("topics/Closed/a.png"), path("topics/Closed/2024/Q2/a.png")));
+    set_times("topics/Closed/A.txt", "2024-01-01T00:00:00+08:00", "2024-05-10T12:00:00+08:00");
+    set_times("topics/Closed/A/Sub.txt", "2024-01-01T00:00:00+08:00", nullptr, 7);
+
+    EXPECT_EQ(storage::tidy_storage(storage_).closed_filed, 1u);
+    EXPECT_EQ(read("topics/Closed/2024/Q2/A.txt"), "![](a.png)");
+    EXPECT_EQ(read("topics/Closed/2024/Q2/a.png"), "img");
+    EXPECT_FALSE(exists("topics/Closed/a.png"));
+    EXPECT_FALSE(exists("topics/Closed/2024/Q2/a-1.png"));
+    const auto sub = entry("topics/Closed/2024/Q2/A/Sub.txt");
+    ASSERT_TRUE(sub.has_value());
+    EXPECT_EQ(sub->scroll_line, 7u);
+    EXPECT_FALSE(entry("topics/Closed/A/Sub.txt").has_value());
+}
+
+// While another program holds meta.txt the recorded closing time cannot be
+// read: the topic stays where it is rather than be filed by its file's time.
+TEST_F(Tidy, AClosedTopicIsNotFiledWhileMetaTxtIsHeld) {
+    file("topics/Closed/A.txt");
+    set_times("topics/Closed/A.txt", "2024-01-01T00:00:00+08:00", "2024-05-10T12:00:00+08:00", 3);
+    storage::meta::reset_cache(*storage_.meta);
+    HANDLE held = CreateFileW(path("meta.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto counts = storage::tidy_storage(storage_);
+    CloseHandle(held);
+    EXPECT_EQ(counts.closed_filed, 0u);
+    EXPECT_TRUE(exists("topics/Closed/A.txt"));
+    EXPECT_EQ(storage::tidy_storage(storage_).closed_filed, 1u);
+    ASSERT_TRUE(entry("topics/Closed/2024/Q2/A.txt").has_value());
+    EXPECT_EQ(entry("topics/Closed/2024/Q2/A.txt")->scroll_line, 3u);
 }

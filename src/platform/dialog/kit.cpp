@@ -203,6 +203,9 @@ void run_modal(HWND owner, HWND dialog) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    // A quit message ends the loop with the box still up: its window points
+    // at the caller's record, which is about to go.
+    if (IsWindow(dialog)) DestroyWindow(dialog);
     EnableWindow(owner, was_enabled ? TRUE : FALSE);
     SendMessageW(owner, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(owner, nullptr, FALSE);

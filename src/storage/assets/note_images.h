@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sys/result.h"
+
 namespace storage {
 
 struct CollectedImage {
@@ -33,5 +35,27 @@ void collect_subtree_images(const std::filesystem::path& folder, std::vector<Col
 // taken there, and the note's references are rewritten to the new names.
 // Failures skip the image; nothing is reported.
 void move_images_with_doc(const std::filesystem::path& old_file, const std::filesystem::path& new_file);
+
+// The same in two halves around the move of the note's file, so that a crash
+// at any point leaves every image beside the note wherever the note is: each
+// image first gets its name in the new folder as well (a hard link, else a
+// copy on the disk), and loses the old one once the note has moved.
+struct ImageMove {
+    struct Image {
+        std::string reference;
+        std::string name;  // in the new folder
+        std::filesystem::path source;
+        std::filesystem::path target;
+    };
+    std::vector<Image> images;
+};
+// Before the note moves from `old_file` to `new_file`. Fails when the note
+// cannot be read: moved then, it could leave its images behind.
+[[nodiscard]] sys::Result<ImageMove> start_image_move(const std::filesystem::path& old_file,
+                                                      const std::filesystem::path& new_file);
+// After it moved: the old names go and renamed references are rewritten.
+void finish_image_move(const ImageMove& move, const std::filesystem::path& new_file);
+// It did not move: the new names go again.
+void cancel_image_move(const ImageMove& move);
 
 }  // namespace storage

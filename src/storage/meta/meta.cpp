@@ -101,6 +101,11 @@ std::optional<MetaEntry> meta_get(const Storage& storage, std::string_view key) 
     return lookup(storage, key);
 }
 
+bool meta_was_held(const Storage& storage) {
+    std::lock_guard lock(storage.meta->mutex);
+    return static_cast<bool>(storage.meta->cache.held);
+}
+
 std::optional<MetaEntry> doc_meta(const Storage& storage, const fs::path& file) {
     auto entry = lookup(storage, meta_key(storage.root, file));
     if (!entry) return std::nullopt;
@@ -159,17 +164,19 @@ void meta_rename_key(const Storage& storage, const fs::path& old_file, const fs:
 }
 
 void meta_rekey_moved_topic(const Storage& storage, const fs::path& old_folder, const fs::path& new_folder,
-                            const std::string& old_name, const std::string& new_name) {
+                            const std::string& old_name, const std::string& new_name, SubtreeAt listed) {
     const fs::path old_sub = old_folder / base::utf8::to_path(old_name);
     const fs::path new_sub = new_folder / base::utf8::to_path(new_name);
+    const fs::path& listed_sub = listed == SubtreeAt::old_place ? old_sub : new_sub;
     std::vector<fs::path> files;
-    list_txt_files(old_sub, files);
+    list_txt_files(listed_sub, files);
     std::vector<std::pair<std::string, std::string>> moves;
     moves.emplace_back(meta_key(storage.root, old_folder / base::utf8::to_path(old_name + ".txt")),
                        meta_key(storage.root, new_folder / base::utf8::to_path(new_name + ".txt")));
     for (const fs::path& file : files) {
-        if (const auto rest = strip_prefix(old_sub, file)) {
-            moves.emplace_back(meta_key(storage.root, file), meta_key(storage.root, new_sub / *rest));
+        if (const auto rest = strip_prefix(listed_sub, file)) {
+            moves.emplace_back(meta_key(storage.root, old_sub / *rest),
+                               meta_key(storage.root, new_sub / *rest));
         }
     }
     (void)meta_update(storage, [&](MetaEntries& entries) {

@@ -28,6 +28,9 @@ using base::datetime::DateTime;
 [[nodiscard]] std::string serialize_meta(const Storage& storage);
 
 [[nodiscard]] std::optional<MetaEntry> meta_get(const Storage& storage, std::string_view key);
+// The last access found meta.txt held by another program: what it gave was
+// no entry, whatever the file holds.
+[[nodiscard]] bool meta_was_held(const Storage& storage);
 // scroll_line, modified (the file's time when unset) and closed; none without an entry.
 [[nodiscard]] std::optional<MetaEntry> doc_meta(const Storage& storage, const std::filesystem::path& file);
 // doc_meta, or only `modified` = the file's time when there is no entry.
@@ -56,9 +59,11 @@ void meta_rename_key(const Storage& storage, const std::filesystem::path& old_fi
 // A topic file moved from old_folder/old_name.txt to new_folder/new_name.txt
 // while its subtopic folder old_folder/old_name is still in place: re-keys
 // the file and everything below that folder.
+// With `new_place`, the subtopic folder has moved already and is listed there.
+enum class SubtreeAt : bool { old_place, new_place };
 void meta_rekey_moved_topic(const Storage& storage, const std::filesystem::path& old_folder,
                             const std::filesystem::path& new_folder, const std::string& old_name,
-                            const std::string& new_name);
+                            const std::string& new_name, SubtreeAt listed = SubtreeAt::old_place);
 
 // Several changes and one write: `change` runs under the lock on loaded
 // entries and tells whether it changed anything; nothing changed, nothing

@@ -200,9 +200,14 @@ std::uint64_t tidy_diary_entries(const Storage& storage, const fs::path& folder,
         if (!sys::is_folder_following_links(target)) continue;
         const fs::path moved_to = target / e.name;
         if (sys::exists(moved_to)) continue;
-        if (sys::rename_no_replace(e.path, moved_to)) continue;
+        const auto images = start_image_move(e.path, moved_to);
+        if (!images) continue;
+        if (sys::rename_no_replace(e.path, moved_to)) {
+            cancel_image_move(*images);
+            continue;
+        }
         meta::meta_rename_key(storage, e.path, moved_to);
-        move_images_with_doc(e.path, moved_to);
+        finish_image_move(*images, moved_to);
         moves.emplace(e.path.native(), moved_to);
         ++moved;
     }
@@ -320,6 +325,8 @@ bool file_closed_topic(const Storage& storage, const fs::path& file, const fs::p
     const fs::path sub = folder / name_path;
 
     const auto stored = meta::doc_meta(storage, file);
+    // Without its recorded times the topic would be filed by its file's.
+    if (meta::meta_was_held(storage)) return false;
     const bool had_closed = stored && stored->closed;
     DateTime date;
     if (had_closed) {
@@ -340,14 +347,33 @@ bool file_closed_topic(const Storage& storage, const fs::path& file, const fs::p
     if (reached_through_link(closed_dir, target)) return false;
     (void)sys::create_folders(target);
     if (!sys::is_folder_following_links(target)) return false;
-    if (sys::rename_no_replace(file, new_file)) return false;
+    // The subtopic folder goes first: a crash before the file follows leaves
+    // a file that the next pass files the same way, beside its folder.
+    const auto images = start_image_move(file, new_file);
+    if (!images) return false;
+    if (has_sub && sys::rename_no_replace(sub, target / name_path)) {
+        cancel_image_move(*images);
+        return false;
+    }
+    if (sys::rename_no_replace(file, new_file)) {
+        if (has_sub) (void)sys::rename_no_replace(target / name_path, sub);
+        cancel_image_move(*images);
+        return false;
+    }
 
-    meta::meta_rekey_moved_topic(storage, folder, target, *name, *name);
-    move_images_with_doc(file, new_file);
-    if (has_sub) (void)sys::rename_no_replace(sub, target / name_path);
+    meta::meta_rekey_moved_topic(storage, folder, target, *name, *name, meta::SubtreeAt::new_place);
+    finish_image_move(*images, new_file);
     if (!had_closed) {
-        const meta::MetaEntry entry = meta::doc_meta_or_default(storage, new_file);
-        (void)meta::meta_put(storage, new_file, entry.scroll_line, entry.modified, date);
+        // The entry as loaded, not as read before: that read may have found
+        // meta.txt held by another program.
+        const std::string key = meta::meta_key(storage.root, new_file);
+        const DateTime file_time = meta::file_time_local(new_file);
+        (void)meta::meta_update(storage, [&](meta::MetaEntries& entries) {
+            meta::MetaEntry& entry = entries[key];
+            if (!entry.modified) entry.modified = file_time;
+            entry.closed = date;
+            return true;
+        });
     }
     return true;
 }

@@ -235,10 +235,18 @@ base::Status set_topic_closed(const Storage& topics, const TopicPath& path, cons
     if (path.empty()) return err_topic_missing(path);
     if (auto moved = move_topic_files(topics, path, from, to); !moved) return moved;
     const fs::path file = topic_file(to, path.back());
-    const meta::MetaEntry entry = meta::doc_meta(topics, file).value_or(meta::MetaEntry{});
+    const std::string key = meta::meta_key(topics.root, file);
     const DateTime now = base::datetime::now_local();
     const std::optional<DateTime> closed = closing ? std::optional<DateTime>(now) : std::nullopt;
-    if (auto put = meta::meta_put(topics, file, entry.scroll_line, now, closed); !put) {
+    // Changed under the lock on the entries as loaded: the scroll line read
+    // beforehand could be none because meta.txt was held at that moment.
+    const auto put = meta::meta_update(topics, [&](meta::MetaEntries& entries) {
+        meta::MetaEntry& entry = entries[key];
+        entry.modified = now;
+        entry.closed = closed;
+        return true;
+    });
+    if (!put) {
         return base::wrap_error(
             std::string(pick("Failed to update the topic metadata", "更新事务 meta 失败")), put.error());
     }
@@ -260,14 +268,17 @@ base::Status move_topic_files(const Storage& topics, const TopicPath& path, cons
         if (sys::exists(new_file) || (has_sub && sys::exists(new_sub))) return err_sibling_taken(name);
         std::error_code ec;
         if (!make_folders(to, ec)) return err_create_folder(to, ec);
-        if ((ec = sys::rename_no_replace(old_file, new_file))) {
+        const auto images = start_image_move(old_file, new_file);
+        ec = images.error();
+        if (!ec && (ec = sys::rename_no_replace(old_file, new_file))) cancel_image_move(*images);
+        if (ec) {
             return base::make_error(
                 i18n_format(pick("Failed to move the topic: {} → {}", "移动事务失败：{} → {}"),
                             {base::utf8::quoted_path(old_file), base::utf8::quoted_path(new_file)}),
                 ec);
         }
         meta::meta_rekey_moved_topic(topics, from, to, name, name);
-        move_images_with_doc(old_file, new_file);
+        finish_image_move(*images, new_file);
         if (has_sub && (ec = sys::rename_no_replace(old_sub, new_sub))) {
             return base::make_error(
                 std::string(pick("Failed to move the subtopic folder", "移动子事务容器失败")), ec);

@@ -79,9 +79,10 @@ base::Result<DialogResult> show_storage_dialog(HWND main_window, std::uint32_t m
     }
     platform::dialog::show_dialog(record.hwnd, kChooseAnotherId);
     platform::dialog::run_modal(main_window, record.hwnd);
-    // A quit message ended the loop with the window still up: it must not
-    // outlive the record it points to, and quitting is all that is left.
-    if (IsWindow(record.hwnd)) close_with(record, kQuitId);
+    // A quit message ends the loop with no button pressed: quitting is all
+    // that is left.
+    if (record.result == platform::dialog::DialogResult::None)
+        return static_cast<platform::dialog::DialogResult>(kQuitId);
     return record.result;
 }
 
