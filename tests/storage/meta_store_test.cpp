@@ -353,17 +353,19 @@ TEST_F(MetaStore, AFileThatCannotBeReadNowIsReadOnceItCan) {
 }
 
 // A read that says the file is not there, while it is, must not make the
-// next write replace it: the file goes aside as an unreadable one.
+// next write replace it: that write fails, and the next one reads the file.
 TEST_F(MetaStore, AFileThatReadsAsMissingWhileThereIsNotWrittenOver) {
     const std::string text = "[a.txt]\nscroll_line = 1\n";
     write_file(dir / "meta.txt", text);
     sys::faults::arm({{.op = sys::faults::Op::open,
                        .fail_call = 1,
                        .error = {ERROR_PATH_NOT_FOUND, std::system_category()}}});
+    EXPECT_FALSE(meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt).ok());
+    EXPECT_EQ(read_file(dir / "meta.txt"), text);
     ASSERT_TRUE(meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt).ok());
     sys::faults::disarm();
-    EXPECT_EQ(read_file(dir / "meta.unreadable.txt"), text);
-    EXPECT_EQ(meta_text(), "schema = 2\n\n[\"b.txt\"]\nscroll_line = 2\n");
+    EXPECT_FALSE(testing_support::exists(dir / "meta.unreadable.txt"));
+    EXPECT_EQ(meta_text(), "schema = 2\n\n[\"a.txt\"]\nscroll_line = 1\n\n[\"b.txt\"]\nscroll_line = 2\n");
 }
 
 TEST_F(MetaStore, FileTimeLocal) {
