@@ -13,6 +13,7 @@
 #include "app/notes_context.h"
 #include "editor/editor_state.h"
 #include "history/snapshot_index.h"
+#include "search_all/search_hit.h"
 #include "storage/settings.h"
 #include "storage/storage.h"
 #include "ui/input/input_state.h"
@@ -33,6 +34,7 @@ struct AppState {
     ui::input::InputState input;
     ui::TimerState timers;
     ui::ToolWindows tools;
+    search_all::SearchAllState search_all;  // survives closing the dialog
     ui::nav::NavPanel nav_panel;
     ui::nav::RegionState regions;
     ui::input::mouse::MouseGestures mouse;

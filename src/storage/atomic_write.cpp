@@ -92,7 +92,8 @@ base::Status write_atomic(const AtomicWriteCalls& calls, const fs::path& target,
     // On a full disk the direct write would truncate the target and fail too.
     if (temp_error && calls.is_disk_full(temp_error)) return base::make_error(message, temp_error);
     if (*before_direct) (*before_direct)();
-    if (const std::error_code direct_error = calls.write_file(target, bytes, false)) {
+    // Flushed too: success must not be reported for bytes a power cut would lose.
+    if (const std::error_code direct_error = calls.write_file(target, bytes, true)) {
         return base::make_error(message, direct_error);
     }
     return {};

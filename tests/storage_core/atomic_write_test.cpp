@@ -285,7 +285,7 @@ TEST(AtomicWriteSteps, EachFailureTakesItsPath) {
     };
     const std::string temp_write = "write meta.tmp flushed x";
     const std::string replace = "replace meta.tmp meta.txt";
-    const std::string direct_write = "write meta.txt x";
+    const std::string direct_write = "write meta.txt flushed x";
     const std::string keep = "keep both texts";
     std::vector<std::string> held_for_good{"folders d", temp_write, replace};
     for (int n = 0; n < 10; ++n) {

@@ -18,6 +18,7 @@
 #include "ui/input/typed_char.h"
 #include "ui/main_window.h"
 #include "ui/repaint.h"
+#include "ui/search_all/search_all_dialog.h"
 #include "ui/text_area.h"
 
 namespace ui::input {
@@ -140,13 +141,15 @@ void run_command(app::AppState& state, KeyCommand command, bool shift) {
         case KeyCommand::Undo:
             editor::undo(e);
             break;
+        case KeyCommand::SearchAll:
+            search_all::show_search_all_dialog(state);
+            break;
         case KeyCommand::FindBar:
             find_bar::show_find_bar(state, false);
             break;
         case KeyCommand::ReplaceBar:
             find_bar::show_find_bar(state, true);
             break;
-        case KeyCommand::SearchAll:
         case KeyCommand::Escape:
         case KeyCommand::None:
             break;
