@@ -13,6 +13,7 @@
 #include "platform/dialog/boxes.h"
 #include "platform/dialog/controls.h"
 #include "platform/dialog/kit.h"
+#include "search_all/lower_case.h"
 #include "storage/app_folders.h"
 #include "support/env_guard.h"
 #include "support/fixture.h"
@@ -389,12 +390,10 @@ TEST_F(SettingsDialogTest, EnterDoesNothing) {
     EXPECT_FALSE(settings_written());
 }
 
-TEST(SettingsFontList, LowercaseFormsAreUnicode) {
-    EXPECT_EQ(lowercase_name("ÄRIAL Ω Microsoft YaHei"), "ärial ω microsoft yahei");
-    EXPECT_EQ(lowercase_name("微软雅黑"), "微软雅黑");
+TEST(SettingsFontList, SortedWithoutRepeats) {
     const std::vector<std::string>& names = font_family_list();
     for (std::size_t i = 1; i < names.size(); ++i) {
-        EXPECT_LE(lowercase_name(names[i - 1]), lowercase_name(names[i])) << names[i];
+        EXPECT_LE(search_all::to_lower(names[i - 1]), search_all::to_lower(names[i])) << names[i];
         EXPECT_NE(names[i - 1], names[i]);
     }
 }

@@ -117,19 +117,13 @@ TEST(SettingsGeometry, EveryControlOnceInCreationOrder) {
     for (std::size_t i = 0; i < g.controls.size(); ++i) EXPECT_EQ(g.controls[i].id, expected[i]) << i;
 }
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 TEST(SettingsFontNames, SortByLowercaseBytesKeepingEnumerationOrderOfTies) {
-    std::vector<std::string> names = {"b", "宋体", "A", "Zeta", "a", "Ärial", "B", "ab", "Ab", "@x"};
-    sort_font_names(names, ascii_lower);
-    // A prefix sorts first; bytes of UTF-8 above ASCII sort after every letter.
-    const std::vector<std::string> expected = {"@x", "A", "a", "ab", "Ab", "b", "B", "Zeta", "Ärial", "宋体"};
+    std::vector<std::string> names = {"b", "宋体", "A", "Zeta", "ärial", "a", "ÄRIAL", "B", "ab", "Ab", "@x"};
+    sort_font_names(names);
+    // A prefix sorts first; bytes of UTF-8 above ASCII sort after every letter,
+    // and "ÄRIAL" ties with "ärial" beyond ASCII too.
+    const std::vector<std::string> expected = {"@x", "A",    "a",     "ab",    "Ab",  "b",
+                                               "B",  "Zeta", "ärial", "ÄRIAL", "宋体"};
     EXPECT_EQ(names, expected);
 
     std::vector<std::string> repeated = {"Arial", "Arial", "arial", "Arial"};

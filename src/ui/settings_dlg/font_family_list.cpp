@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "base/utf8.h"
 #include "platform/font_face.h"
 #include "platform/gdi/gdi_handle.h"
 #include "ui/settings_dlg/settings_rules.h"
@@ -17,7 +16,7 @@ std::vector<std::string> enumerate_font_families() {
     LOGFONTW wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesExW(dc.get(), &wanted, &platform::collect_font_face, reinterpret_cast<LPARAM>(&names), 0);
-    sort_font_names(names, &lowercase_name);
+    sort_font_names(names);
     drop_repeated_names(names);
     return names;
 }
@@ -27,19 +26,6 @@ std::vector<std::string> enumerate_font_families() {
 const std::vector<std::string>& font_family_list() {
     static const std::vector<std::string> names = enumerate_font_families();
     return names;
-}
-
-std::string lowercase_name(std::string_view name) {
-    const std::wstring wide = base::utf8::widen(name);
-    if (wide.empty()) return {};
-    const int n = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, wide.data(),
-                                static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr, 0);
-    if (n <= 0) return std::string(name);
-    std::wstring lower(static_cast<std::size_t>(n), L'\0');
-    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, wide.data(), static_cast<int>(wide.size()),
-                      lower.data(), n, nullptr, nullptr, 0) != n)
-        return std::string(name);
-    return base::utf8::narrow(lower);
 }
 
 }  // namespace ui::settings_dlg

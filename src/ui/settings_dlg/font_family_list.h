@@ -3,7 +3,6 @@
 // installed later are not listed until the program starts again.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace ui::settings_dlg {
@@ -11,8 +10,5 @@ namespace ui::settings_dlg {
 // Sorted by lowercase form, repeats dropped; empty when the fonts cannot be
 // enumerated. Built once, on the first call (UI thread).
 [[nodiscard]] const std::vector<std::string>& font_family_list();
-
-// The Unicode lowercase form of a name.
-[[nodiscard]] std::string lowercase_name(std::string_view name);
 
 }  // namespace ui::settings_dlg

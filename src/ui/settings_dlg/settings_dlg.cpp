@@ -73,6 +73,8 @@ void step_font_size(SettingsDialog& record, int delta) {
     new_fonts(state);
     after_change(record, true);
     repaint(state.view);
+    // The note in its new size first; the dialog's own rebuild comes after.
+    UpdateWindow(state.view.hwnd);
 }
 
 enum class ViewOption { Wrap, LineNumbers };
@@ -113,6 +115,7 @@ void choose_font(SettingsDialog& record) {
     new_fonts(state);
     after_change(record, false);
     repaint(state.view);
+    UpdateWindow(state.view.hwnd);
 }
 
 // Moving the notes to another folder; the dialog then shows the folder now

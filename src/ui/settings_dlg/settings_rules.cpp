@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/dialog/metrics.h"
+#include "search_all/lower_case.h"
 #include "storage/settings.h"
 
 namespace ui::settings_dlg {
@@ -78,11 +79,10 @@ const ControlBox* find_box(const SettingsGeometry& geometry, int id) {
     return nullptr;
 }
 
-void sort_font_names(std::vector<std::string>& names,
-                     const std::function<std::string(std::string_view)>& lowercase) {
+void sort_font_names(std::vector<std::string>& names) {
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(names.size());
-    for (std::string& name : names) keyed.emplace_back(lowercase(name), std::move(name));
+    for (std::string& name : names) keyed.emplace_back(search_all::to_lower(name), std::move(name));
     // std::string compares as unsigned bytes, a proper prefix first.
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,10 +65,8 @@ struct SettingsGeometry {
 [[nodiscard]] SettingsGeometry settings_geometry(std::uint32_t dpi, float font_size);
 [[nodiscard]] const ControlBox* find_box(const SettingsGeometry& geometry, int id);
 
-// Stable sort by the lowercase forms' UTF-8 bytes; `lowercase` gives the
-// Unicode lowercase form of a name.
-void sort_font_names(std::vector<std::string>& names,
-                     const std::function<std::string(std::string_view)>& lowercase);
+// Stable sort by the UTF-8 bytes of the names' Unicode lowercase forms.
+void sort_font_names(std::vector<std::string>& names);
 // Drops every name equal, byte for byte, to the one before it.
 void drop_repeated_names(std::vector<std::string>& names);
 
