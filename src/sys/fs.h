@@ -111,6 +111,9 @@ struct FileId {
 
 // A file name folded the way the file system folds letter case.
 [[nodiscard]] std::wstring fold_case(const std::wstring& name);
+// The final path of an existing file or folder, with every link resolved and
+// the letter case as stored, without the "\\?\" long-path prefix.
+[[nodiscard]] Result<std::filesystem::path> canonical_path(const std::filesystem::path& path);
 // The path in full absolute form without the "\\?\" long-path prefix.
 [[nodiscard]] std::filesystem::path full_path(const std::filesystem::path& path);
 

@@ -385,6 +385,34 @@ std::wstring fold_case(const std::wstring& name) {
     return out;
 }
 
+namespace {
+
+std::wstring without_long_prefix(std::wstring text) {
+    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + text.substr(8);
+    if (text.rfind(L"\\\\?\\", 0) == 0) return text.substr(4);
+    return text;
+}
+
+}  // namespace
+
+Result<fs::path> canonical_path(const fs::path& path) {
+    if (path.empty()) return error_of(ERROR_PATH_NOT_FOUND);
+    UniqueKernelHandle file = open_for_attributes(path);
+    if (!file) return last_error();
+    std::wstring out(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(file.get(), out.data(), static_cast<DWORD>(out.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return last_error();
+        if (n < out.size()) {
+            out.resize(n);
+            break;
+        }
+        out.resize(n + 1);
+    }
+    return fs::path(without_long_prefix(std::move(out)));
+}
+
 fs::path full_path(const fs::path& path) {
     const std::wstring& in = path.native();
     DWORD n = GetFullPathNameW(in.c_str(), 0, nullptr, nullptr);
@@ -396,12 +424,7 @@ fs::path full_path(const fs::path& path) {
     } else {
         out = in;
     }
-    if (out.rfind(L"\\\\?\\UNC\\", 0) == 0) {
-        out = L"\\\\" + out.substr(8);
-    } else if (out.rfind(L"\\\\?\\", 0) == 0) {
-        out = out.substr(4);
-    }
-    return fs::path(out);
+    return fs::path(without_long_prefix(std::move(out)));
 }
 
 }  // namespace sys

@@ -100,7 +100,20 @@ bool take_changes(DirectoryWatch& watch, std::vector<FolderChange>& out) {
     return complete;
 }
 
+void pause_folder_watch(FolderWatch& watch) {
+    watch.paused = true;
+    stop(watch.topics);
+    stop(watch.diary);
+    stop(watch.root_files);
+}
+
+void resume_folder_watch(FolderWatch& watch) {
+    watch.paused = false;
+    watch.root.clear();
+}
+
 bool check_folder_changes(FolderWatch& watch, RowCache& cache, const storage::Storage& storage) {
+    if (watch.paused) return false;
     const fs::path& root = storage.root;
     if (watch.root != root || !watch.topics.handle || !watch.diary.handle || !watch.root_files.handle) {
         watch.root = root;

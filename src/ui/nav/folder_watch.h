@@ -43,6 +43,7 @@ struct FolderWatch {
     DirectoryWatch topics;       // topics/, with every folder below it
     DirectoryWatch diary;        // diary/, with every folder below it
     DirectoryWatch root_files;   // the root's own files: meta.txt holds the topics' times
+    bool paused = false;
 };
 
 // Starts watching a folder; false when it cannot be watched.
@@ -51,6 +52,12 @@ bool start_watch(DirectoryWatch& watch, const std::filesystem::path& folder, boo
 // when the reports were lost (too many at once) or the watch failed: the
 // caller must assume anything changed.
 bool take_changes(DirectoryWatch& watch, std::vector<FolderChange>& out);
+
+// Stops every watch until `resume_folder_watch`. A watched folder cannot be
+// removed under Wine, and moving the storage folder removes the old ones.
+void pause_folder_watch(FolderWatch& watch);
+// The next check watches the storage folder afresh and drops every listing.
+void resume_folder_watch(FolderWatch& watch);
 
 // Drops the listings that the reported changes may have made stale. Watches
 // a new storage folder afresh; while a folder cannot be watched its

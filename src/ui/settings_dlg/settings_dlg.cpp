@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "storage/settings.h"
 #include "ui/main_window.h"
+#include "ui/migration_dlg/migration_dlg.h"
 #include "ui/repaint.h"
 #include "ui/settings_dlg/font_family_list.h"
 #include "ui/settings_dlg/settings_record.h"
@@ -117,9 +118,12 @@ void choose_font(SettingsDialog& record) {
     UpdateWindow(state.view.hwnd);
 }
 
-// Moving the notes to another folder: the storage migration is called from
-// here once it is part of the program. Until then Change… does nothing.
-void change_storage_folder(SettingsDialog&) {}
+// Moving the notes to another folder; the dialog then shows the folder now
+// configured. A cancelled picker changes nothing.
+void change_storage_folder(SettingsDialog& record) {
+    if (!migration_dlg::migrate_storage(*record.app)) return;
+    if (IsWindow(record.dialog)) fill_settings_dialog(record.dialog, *record.app);
+}
 
 void on_click(SettingsDialog& record, int id) {
     switch (id) {
