@@ -22,6 +22,8 @@
 #include "storage/topics/topic_tree.h"
 #include "support/big_storage.h"
 #include "support/sample_note.h"
+#include "support/stats.h"
+#include "support/timing.h"
 #include "ui/layout.h"
 #include "ui/nav/outline_memo.h"
 #include "ui/nav/panel_paint.h"
@@ -34,16 +36,9 @@ namespace {
 
 template <class F>
 double measure(const char* what, int runs, F&& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    std::printf("%-62s min %8.2f ms   median %8.2f ms   (%d runs)\n", what, ms.front(), median, runs);
+    const std::vector<double> ms = bench::time_runs(runs, run);
+    const double median = bench::median(ms);
+    std::printf("%-62s min %8.2f ms   median %8.2f ms   (%d runs)\n", what, bench::fastest(ms), median, runs);
     return median;
 }
 
