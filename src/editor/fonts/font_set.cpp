@@ -111,4 +111,9 @@ void replace_font_set(FontSet& current, FontSet next, TextMeasurer& measurer) {
     current = std::move(next);
 }
 
+void apply_font_settings(FontSet& current, TextMeasurer& measurer, const storage::Settings& settings) {
+    replace_font_set(current, build_font_set(current.dpi, settings.font_size, settings.font_family),
+                     measurer);
+}
+
 }  // namespace editor

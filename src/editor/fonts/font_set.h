@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_handle.h"
+#include "storage/settings.h"
 
 namespace editor {
 
@@ -52,6 +53,9 @@ class TextMeasurer;
 // Puts `next` in place of `current`: the measurer forgets its widths (and
 // lets go of the old fonts) before the old set is released.
 void replace_font_set(FontSet& current, FontSet next, TextMeasurer& measurer);
+// A new set at the current set's DPI with the size and face of `settings`,
+// in place of the current one. The caller asks the editor for a relayout.
+void apply_font_settings(FontSet& current, TextMeasurer& measurer, const storage::Settings& settings);
 
 // round(size × dpi / 72), half away from zero, saturated.
 [[nodiscard]] std::int32_t font_pixel_height(float size_pt, std::uint32_t dpi);

@@ -21,6 +21,7 @@
 #include "ui/nav/rows.h"
 #include "ui/repaint.h"
 #include "ui/search_all/search_all_dialog.h"
+#include "ui/settings_dlg/settings_dlg.h"
 #include "ui/text_area.h"
 #include "ui/toolbar/insert_image.h"
 
@@ -98,8 +99,7 @@ struct Runner {
     }
     void operator()(NewTopic&) { prompt_new_topic(state, {}); }
     void operator()(NewMemo&) { prompt_new_memo(state); }
-    // The settings tool is not part of the program yet.
-    void operator()(OpenSettings&) {}
+    void operator()(OpenSettings&) { settings_dlg::show_settings_dialog(state); }
     void operator()(OpenSearchAll&) { search_all::show_search_all_dialog(state); }
     void operator()(ToggleHeading& a) {
         editor::toggle_heading(state.editor, static_cast<int>(std::min<std::uint64_t>(a.level, 6)));
