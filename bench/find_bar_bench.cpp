@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     }
 
     DestroyWindow(window);
-    bench::remove_sized_memos(folders, names);
+    bench::remove_memos(folders, names);
     std::fflush(nullptr);
     std::_Exit(ok ? 0 : 1);
 }

@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
 
     DestroyWindow(window);
     // The navigation's folder watches stay open until the process ends.
-    bench::remove_sized_memos(folders, names);
+    bench::remove_memos(folders, names);
     std::fflush(nullptr);
     std::_Exit(ok ? 0 : 1);
 }

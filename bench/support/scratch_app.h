@@ -82,7 +82,7 @@ inline bool open_memo(app::AppState& state, const std::string& name) {
 // Under Wine a recursive removal of a watched folder does not return: the
 // memos and the application data go, the empty storage folders stay in the
 // prefix's temporary folder.
-inline void remove_sized_memos(const ScratchFolders& f, const std::vector<std::string>& names) {
+inline void remove_memos(const ScratchFolders& f, const std::vector<std::string>& names) {
     std::error_code ec;
     for (const std::string& name : names) std::filesystem::remove(storage::memo_path(f.home, name), ec);
     std::filesystem::remove_all(f.appdata, ec);
