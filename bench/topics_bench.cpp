@@ -2,7 +2,6 @@
 // an already tidy storage folder of 5,000 diary days and 2,000 topics.
 // Run: build/wine/wine-run.sh build/bench/topics_bench.exe
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +16,7 @@
 #include "storage/topics/topic_tree.h"
 #include "support/big_storage.h"
 #include "support/stats.h"
+#include "support/temp_folder.h"
 #include "support/timing.h"
 #include "sys/fs.h"
 
@@ -41,9 +41,7 @@ void measure(const char* what, int runs, F&& run) {
 }  // namespace
 
 int main() {
-    const fs::path root = fs::temp_directory_path() /
-                          ("velloran-topics-bench-" +
-                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path root = bench::unique_temp_folder("velloran-topics-bench");
     auto opened = storage::open_storage(root);
     if (!opened.ok()) {
         std::fprintf(stderr, "cannot open %s\n", opened.error().text().c_str());

@@ -16,6 +16,7 @@
 #include "app/start.h"
 #include "storage/memos.h"
 #include "support/sample_note.h"
+#include "support/temp_folder.h"
 #include "support/timing.h"
 
 namespace bench {
@@ -26,12 +27,11 @@ struct ScratchFolders {
     std::filesystem::path appdata;  // settings and history
 };
 
-// `prefix` and the time name the root, so runs never meet; VELLORAN_HOME
-// and VELLORAN_APPDATA point into it from here on.
+// The root is a unique_temp_folder; VELLORAN_HOME and VELLORAN_APPDATA
+// point into it from here on.
 inline ScratchFolders make_scratch_folders(const std::string& prefix) {
     ScratchFolders f;
-    f.root = std::filesystem::temp_directory_path() /
-             (prefix + "-" + std::to_string(Clock::now().time_since_epoch().count()));
+    f.root = unique_temp_folder(prefix);
     f.home = f.root / L"notes";
     f.appdata = f.root / L"appdata";
     std::error_code ec;
