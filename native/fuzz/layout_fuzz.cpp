@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor_test::FakeMeasure measure;
     measure.natural["a.png"] = editor::ImageSize{64, 48};
     editor::LayoutMemory memory;
+    // The fake measurer's widths never change: measured once for all inputs,
+    // as the program keeps them, instead of filling fresh tables every time.
+    static editor::WidthMemo widths;
+    std::swap(memory.widths, widths);
     std::vector<editor::VisualLine> lines;
     (void)editor::rebuild_lines(text, params, std::nullopt, measure, memory, lines);
     FUZZ_CHECK(!lines.empty());
@@ -50,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         prev_end_char = line.end_char;
         prev_y = line.y;
     }
+    std::swap(memory.widths, widths);
     return 0;
 }

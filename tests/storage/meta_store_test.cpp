@@ -291,65 +291,81 @@ TEST_F(MetaStore, AnUnreadableFileIsMovedAsideBeforeTheNextWrite) {
     EXPECT_EQ(meta_text(), "schema = 2\n\n[\"c.txt\"]\nscroll_line = 3\n");
 }
 
-// A meta.txt that another program holds without sharing (a sync client, a
-// virus scanner) is not unreadable: nothing is read, set aside or written
-// over it, and once it is free its entries are all there.
-TEST_F(MetaStore, AHeldFileIsReadOnceItIsFree) {
+// A meta.txt that is there but cannot be opened or read just now (another
+// program holds it without sharing, a passing fault) is not unreadable:
+// nothing is set aside or written over it, and once it reads, its entries
+// are all there.
+TEST_F(MetaStore, AFileThatCannotBeReadNowIsReadOnceItCan) {
     const std::string text = "[a.txt]\nscroll_line = 1\n";
-    const auto expect_held_then_free = [&](const char* how, const std::function<void()>& hold,
-                                           const std::function<void()>& release) {
+    const auto expect_tried_again = [&](const char* how, DWORD cause, const std::function<void()>& hold,
+                                        const std::function<void()>& release) {
+        SCOPED_TRACE(how);
         write_file(dir / "meta.txt", text);
         meta::reset_cache(*store.meta);
         hold();
-        EXPECT_FALSE(meta::meta_get(store, "a.txt")) << how;
+        EXPECT_FALSE(meta::meta_get(store, "a.txt"));
         auto put = meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt);
-        ASSERT_FALSE(put.ok()) << how;
+        ASSERT_FALSE(put.ok());
         EXPECT_EQ(put.error().text(), "Failed to write file: " + base::utf8::quoted_path(dir / "meta.txt") +
-                                          ": " + base::os_error_text(ERROR_SHARING_VIOLATION))
-            << how;
+                                          ": " + base::os_error_text(cause));
         meta::meta_forget(store, file("a.txt"));
         release();
-        EXPECT_EQ(read_file(dir / "meta.txt"), text) << how;
-        EXPECT_FALSE(testing_support::exists(dir / "meta.unreadable.txt")) << how;
-        ASSERT_TRUE(meta::meta_get(store, "a.txt")) << how;
-        EXPECT_EQ(meta::meta_get(store, "a.txt")->scroll_line, 1u) << how;
-        EXPECT_FALSE(meta::meta_get(store, "b.txt")) << how;
-        ASSERT_TRUE(meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt).ok()) << how;
-        EXPECT_EQ(meta_text(), "schema = 2\n\n[\"a.txt\"]\nscroll_line = 1\n\n[\"b.txt\"]\nscroll_line = 2\n")
-            << how;
+        EXPECT_EQ(read_file(dir / "meta.txt"), text);
+        EXPECT_FALSE(testing_support::exists(dir / "meta.unreadable.txt"));
+        ASSERT_TRUE(meta::meta_get(store, "a.txt"));
+        EXPECT_EQ(meta::meta_get(store, "a.txt")->scroll_line, 1u);
+        EXPECT_FALSE(meta::meta_get(store, "b.txt"));
+        ASSERT_TRUE(meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt).ok());
+        EXPECT_EQ(meta_text(),
+                  "schema = 2\n\n[\"a.txt\"]\nscroll_line = 1\n\n[\"b.txt\"]\nscroll_line = 2\n");
     };
 
     std::unique_ptr<HeldOpen> held;
-    expect_held_then_free(
-        "held by another handle",
+    expect_tried_again(
+        "held by another handle", ERROR_SHARING_VIOLATION,
         [&] {
             held = std::make_unique<HeldOpen>(dir / "meta.txt", GENERIC_READ | GENERIC_WRITE, 0);
             ASSERT_TRUE(held->ok());
         },
         [&] { held.reset(); });
-    expect_held_then_free(
-        "every open fails",
-        [] {
-            sys::faults::arm({{.op = sys::faults::Op::open,
-                               .fail_call = 1,
-                               .and_later = true,
-                               .error = {ERROR_SHARING_VIOLATION, std::system_category()}}});
-        },
-        [] { sys::faults::disarm(); });
+    struct Fault {
+        const char* how;
+        sys::faults::Op op;
+        DWORD code;
+    };
+    const Fault faults[] = {
+        {"every open fails with a sharing violation", sys::faults::Op::open, ERROR_SHARING_VIOLATION},
+        {"every open is refused", sys::faults::Op::open, ERROR_ACCESS_DENIED},
+        {"every open says there is no such file", sys::faults::Op::open, ERROR_FILE_NOT_FOUND},
+        {"every read fails", sys::faults::Op::read, ERROR_CRC},
+    };
+    for (const Fault& f : faults) {
+        expect_tried_again(
+            f.how, f.code,
+            [&] {
+                sys::faults::arm({{.op = f.op,
+                                   .fail_call = 1,
+                                   .and_later = true,
+                                   .error = {static_cast<int>(f.code), std::system_category()}}});
+            },
+            [] { sys::faults::disarm(); });
+    }
 }
 
 // A read that says the file is not there, while it is, must not make the
-// next write replace it: the file goes aside as an unreadable one.
+// next write replace it: that write fails, and the next one reads the file.
 TEST_F(MetaStore, AFileThatReadsAsMissingWhileThereIsNotWrittenOver) {
     const std::string text = "[a.txt]\nscroll_line = 1\n";
     write_file(dir / "meta.txt", text);
     sys::faults::arm({{.op = sys::faults::Op::open,
                        .fail_call = 1,
                        .error = {ERROR_PATH_NOT_FOUND, std::system_category()}}});
+    EXPECT_FALSE(meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt).ok());
+    EXPECT_EQ(read_file(dir / "meta.txt"), text);
     ASSERT_TRUE(meta::meta_put(store, file("b.txt"), 2, std::nullopt, std::nullopt).ok());
     sys::faults::disarm();
-    EXPECT_EQ(read_file(dir / "meta.unreadable.txt"), text);
-    EXPECT_EQ(meta_text(), "schema = 2\n\n[\"b.txt\"]\nscroll_line = 2\n");
+    EXPECT_FALSE(testing_support::exists(dir / "meta.unreadable.txt"));
+    EXPECT_EQ(meta_text(), "schema = 2\n\n[\"a.txt\"]\nscroll_line = 1\n\n[\"b.txt\"]\nscroll_line = 2\n");
 }
 
 TEST_F(MetaStore, FileTimeLocal) {

@@ -17,17 +17,15 @@ void ensure_loaded(MetaCache& cache, const fs::path& meta_path) {
     cache.file_unreadable = false;
     cache.held = {};
     const FileRead text = read_text_file(meta_path);
-    if (!text.ok() && sys::is_held_elsewhere(text.error)) {
+    if (text.ok()) {
+        cache.entries = parse_meta(text.bytes);
+    } else if (text.error == not_utf8_error() || sys::is_folder_following_links(meta_path)) {
+        cache.file_unreadable = true;
+    } else if (time || !text.missing()) {
+        // There, but not read: nothing is known of its entries yet.
         cache.state = CacheState::not_loaded;
         cache.held = text.error;
         return;
-    }
-    if (text.ok()) {
-        cache.entries = parse_meta(text.bytes);
-    } else {
-        // A file whose time could be read is there, whatever the read said:
-        // taken for a missing one, it would be written over.
-        cache.file_unreadable = !text.missing() || time.ok();
     }
     cache.state = time ? CacheState::loaded_with_time : CacheState::loaded_without_time;
     cache.file_time = time ? *time : 0;

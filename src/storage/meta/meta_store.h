@@ -34,12 +34,14 @@ struct MetaCache {
     CacheState state = CacheState::not_loaded;
     std::uint64_t file_time = 0;  // of meta.txt, when loaded with a time
     MetaEntries entries;
-    // meta.txt was opened but could not be read or decoded: it is moved
-    // aside before the next write instead of being overwritten.
+    // meta.txt was read but is not UTF-8 text, or a folder stands in its
+    // place: it is moved aside before the next write instead of being
+    // overwritten.
     bool file_unreadable = false;
-    // Why meta.txt, held by another program, could not be read: the cache
-    // stays not loaded, so the next access tries again, and no write may
-    // replace the file before it was read once.
+    // Why meta.txt, which is there, could not be opened or read just now
+    // (another program holds it, a passing fault): the cache stays not
+    // loaded, so the next access tries again, and no write may replace the
+    // file before it was read once.
     std::error_code held;
 };
 
