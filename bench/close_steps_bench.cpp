@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -17,28 +16,18 @@
 #include "app/start.h"
 #include "editor/editor_state.h"
 #include "storage/tidy/tidy.h"
+#include "support/messages.h"
+#include "support/scratch_app.h"
+#include "support/steps.h"
 #include "sys/fs.h"
 
 namespace fs = std::filesystem;
-using BenchClock = std::chrono::steady_clock;
 
 namespace {
 
-BenchClock::time_point last;
+bench::StepTimer timer;
 
-void step(const char* what) {
-    const auto now = BenchClock::now();
-    std::printf("step %-50s %9.1f ms\n", what, std::chrono::duration<double, std::milli>(now - last).count());
-    last = now;
-}
-
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+void step(const char* what) { bench::print_step(timer, what); }
 
 // Every folder below `folder` listed once, as the clean-up's walk lists them.
 void walk(const fs::path& folder, std::size_t& folders) {
@@ -53,17 +42,14 @@ void walk(const fs::path& folder, std::size_t& folders) {
 }  // namespace
 
 int main() {
-    app::prepare_process();
-    HWND window = app::create_main_window(GetModuleHandleW(nullptr));
-    if (window == nullptr) return 1;
-    app::AppState* state = app::build_app_state(window);
-    app::open_start_documents(*state, app::open_variable());
-    state->errors.pending_error.reset();  // a box would wait for a click
-    app::show_main_window(*state);
-    pump();
+    app::AppState* state = bench::start_program(app::open_variable());
+    if (state == nullptr) return 1;
+    HWND window = state->view.hwnd;
+    // The timers too: the close comes after whatever they had queued.
+    bench::pump(bench::Timers::dispatch);
     editor::insert_text(state->editor, "x");
 
-    last = BenchClock::now();
+    timer.last = bench::Clock::now();
     app::save_document(state->notes, state->editor, state->errors);
     step("save_document (one typed character)");
     app::remember_scroll_line(state->notes, state->editor);

@@ -11,7 +11,6 @@
 #include <psapi.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,15 +22,15 @@
 #include "editor/fonts/text_measurer.h"
 #include "editor/layout/layout_lines.h"
 #include "support/sample_note.h"
+#include "support/stats.h"
+#include "support/timing.h"
+#include "support/typing_clock.h"
 
-using BenchClock = std::chrono::steady_clock;
+using BenchClock = bench::Clock;
+using bench::median;
+using bench::ms_since;
 
 namespace {
-
-// Keystrokes 150 ms apart, as in steady typing: a new undo step about every
-// seventh one.
-BenchClock::time_point fake_now{std::chrono::hours(1)};
-BenchClock::time_point read_fake_clock() { return fake_now; }
 
 editor::TextLayoutParams view(bool wrap) {
     editor::TextLayoutParams p;
@@ -43,15 +42,6 @@ editor::TextLayoutParams view(bool wrap) {
     p.scale = 1.0f;
     p.wrap = wrap;
     return p;
-}
-
-double ms_since(BenchClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::uint64_t private_bytes() {
@@ -74,7 +64,7 @@ std::uint64_t layout_bytes(const editor::EditorState& state) {
 
 void typing(editor::FontSet& fonts, editor::TextMeasurer& measurer, bool wrap, bool full_relayout) {
     editor::EditorState state;
-    state.clock = &read_fake_clock;
+    state.clock = &bench::read_typing_clock;
     editor::load_text(state, bench::make_note(5u << 20));
     const editor::TextLayoutParams p = view(wrap);
     state.view_width = p.view_w;
@@ -87,7 +77,7 @@ void typing(editor::FontSet& fonts, editor::TextMeasurer& measurer, bool wrap, b
     std::vector<double> times;
     const int keys = full_relayout ? 15 : 400;
     for (int i = 0; i < keys; ++i) {
-        fake_now += std::chrono::milliseconds(150);
+        bench::next_key_time();
         const auto start = BenchClock::now();
         editor::insert_text(state, i % 2 ? "字" : "a");
         if (full_relayout) editor::note_full_relayout(state.layout_memory);
@@ -95,13 +85,11 @@ void typing(editor::FontSet& fonts, editor::TextMeasurer& measurer, bool wrap, b
         editor::scroll_caret_into_view(state);
         times.push_back(ms_since(start));
     }
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
     std::printf(
         "typing into a 5 MB note, wrap %s, %s: median %.3f ms, 90th percentile %.3f ms, slowest %.3f ms "
         "(%d keys)\n",
         wrap ? "on " : "off", full_relayout ? "every line laid out" : "incremental", median(times),
-        sorted[sorted.size() * 9 / 10], sorted.back(), keys);
+        bench::p90(times), bench::slowest(times), keys);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // the relayout the key handler asks for, with fixed character widths.
 // Target under Wine: a keystroke's commit plus relayout under 2 ms median.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,15 +12,13 @@
 #include "editor/layout/layout_lines.h"
 #include "editor/line_ops.h"
 #include "editor/textpos.h"
+#include "support/stats.h"
+#include "support/timing.h"
+#include "support/typing_clock.h"
 
-using BenchClock = std::chrono::steady_clock;
+using BenchClock = bench::Clock;
 
 namespace {
-
-// Keystrokes come 150 ms apart, so a new undo step (a copy of the whole
-// text) starts about every seventh one, as in steady typing.
-BenchClock::time_point fake_now{std::chrono::hours(1)};
-BenchClock::time_point read_clock() { return fake_now; }
 
 std::string make_note(std::size_t bytes) {
     std::string text;
@@ -51,44 +47,33 @@ public:
     std::optional<editor::ImageSize> image_natural_size(std::string_view) override { return std::nullopt; }
 };
 
-struct Figures {
-    double median = 0;
-    double p90 = 0;
-    double max = 0;
-};
-
-Figures figures(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back()};
-}
-
 template <class Op>
-Figures measure(editor::EditorState& state, int count, Op op) {
+bench::Spread measure(editor::EditorState& state, int count, Op op) {
     std::vector<double> ms;
     ms.reserve(count);
     for (int i = 0; i < count; ++i) {
-        fake_now += std::chrono::milliseconds(150);
+        bench::next_key_time();
         const auto start = BenchClock::now();
         op(state, i);
-        ms.push_back(std::chrono::duration<double, std::milli>(BenchClock::now() - start).count());
+        ms.push_back(bench::ms_since(start));
     }
-    return figures(std::move(ms));
+    return bench::spread(std::move(ms));
 }
 
-void print(const char* what, const Figures& f) {
-    std::printf("%-28s median %.3f ms  p90 %.3f ms  max %.3f ms\n", what, f.median, f.p90, f.max);
+void print(const char* what, const bench::Spread& f) {
+    std::printf("%-28s median %.3f ms  p90 %.3f ms  max %.3f ms\n", what, f.median, f.p90, f.slowest);
 }
 
 }  // namespace
 
 int main() {
     editor::EditorState state;
-    state.clock = &read_clock;
+    state.clock = &bench::read_typing_clock;
     const auto load_start = BenchClock::now();
     editor::load_text(state, make_note(5u << 20));
     std::printf("note: %zu bytes, %llu characters, %zu image references; load %.1f ms\n", state.text.size(),
                 static_cast<unsigned long long>(editor::char_count(state)), state.image_refs.size(),
-                std::chrono::duration<double, std::milli>(BenchClock::now() - load_start).count());
+                bench::ms_since(load_start));
     state.cursor = state.anchor = editor::char_count(state) / 2;
 
     print("type a character", measure(state, 2000, [](editor::EditorState& s, int i) {
@@ -113,8 +98,7 @@ int main() {
     state.view_height = params.view_h;
     const auto first_layout = BenchClock::now();
     editor::layout_lines(state, measure_widths, params);
-    std::printf("first layout %.1f ms, %zu visual lines\n",
-                std::chrono::duration<double, std::milli>(BenchClock::now() - first_layout).count(),
+    std::printf("first layout %.1f ms, %zu visual lines\n", bench::ms_since(first_layout),
                 state.lines.size());
     state.cursor = state.anchor = editor::char_count(state) / 2;
     print("type + relayout", measure(state, 1000, [&](editor::EditorState& s, int i) {

@@ -10,52 +10,29 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/current_doc.h"
-#include "app/start.h"
 #include "base/utf8.h"
 #include "editor/search.h"
-#include "storage/memos.h"
-#include "support/sample_note.h"
+#include "support/messages.h"
+#include "support/scratch_app.h"
+#include "support/stats.h"
+#include "support/timing.h"
 #include "ui/find_bar/bar_rules.h"
 #include "ui/find_bar/find_bar.h"
 
-namespace fs = std::filesystem;
-using BenchClock = std::chrono::steady_clock;
+using BenchClock = bench::Clock;
+using bench::median;
+using bench::ms;
+using bench::p90;
+using bench::pump;
 
 namespace {
-
-double ms(BenchClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double p90(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() * 9 / 10];
-}
-
-// The message loop between two keys, without timers: the caret blink and the
-// autosave are not what is measured.
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_TIMER) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
 
 // The main window and the bar above it, painted now.
 void paint_now(HWND window) { RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
@@ -69,17 +46,13 @@ const char* const kQueries[] = {"quarterly plan", "重点是下周", "meeting, w
 std::vector<double> g_messages, g_paint;
 
 double press(HWND window, HWND field, WORD vk, wchar_t ch) {
-    const auto start = BenchClock::now();
-    SendMessageW(field, WM_KEYDOWN, vk, 1);
-    if (ch != 0) SendMessageW(field, WM_CHAR, ch, 1);
-    SendMessageW(field, WM_KEYUP, vk, 0xC0000001);
-    const auto sent = BenchClock::now();
+    const bench::KeyTimes sent = bench::send_key(field, vk, ch);
     paint_now(window);
     const auto end = BenchClock::now();
-    g_messages.push_back(ms(sent - start));
-    g_paint.push_back(ms(end - sent));
+    g_messages.push_back(ms(sent.up - sent.start));
+    g_paint.push_back(ms(end - sent.up));
     pump();
-    return ms(end - start);
+    return ms(end - sent.start);
 }
 
 struct Figures {
@@ -173,31 +146,11 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atof(argv[i]));
     if (sizes.empty()) sizes = {5};
 
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("velloran-find-bar-bench-" + std::to_string(BenchClock::now().time_since_epoch().count()));
-    const fs::path home = root / L"notes";
-    const fs::path appdata = root / L"appdata";
-    std::error_code ec;
-    fs::create_directories(home / L"memos", ec);
-    fs::create_directories(appdata, ec);
-    SetEnvironmentVariableW(L"VELLORAN_HOME", home.c_str());
-    SetEnvironmentVariableW(L"VELLORAN_APPDATA", appdata.c_str());
-    std::vector<std::string> names;
-    for (const double mb : sizes) {
-        names.push_back("note-" + std::to_string(static_cast<int>(mb * 10)));
-        std::ofstream(storage::memo_path(home, names.back()), std::ios::binary)
-            << bench::make_note(static_cast<std::size_t>(mb * 1048576.0));
-    }
-
-    // As the program's entry does, up to the message loop.
-    app::prepare_process();
-    HWND window = app::create_main_window(GetModuleHandleW(nullptr));
-    if (window == nullptr) return 1;
-    app::AppState* state = app::build_app_state(window);
-    app::open_start_documents(*state, std::nullopt);
-    state->errors.pending_error.reset();
-    app::show_main_window(*state);
+    const bench::ScratchFolders folders = bench::make_scratch_folders("velloran-find-bar-bench");
+    const std::vector<std::string> names = bench::write_sized_memos(folders.home, sizes);
+    app::AppState* state = bench::start_program(std::nullopt);
+    if (state == nullptr) return 1;
+    HWND window = state->view.hwnd;
     pump();
 
     RECT client{};
@@ -207,21 +160,12 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     for (std::size_t i = 0; i < sizes.size() && ok; ++i) {
-        app::open_document(*state, storage::DocId::memo(names[i]));
-        if (!state->notes.open_doc || state->notes.open_doc->id != storage::DocId::memo(names[i])) {
-            std::fprintf(stderr, "the note did not open: %s\n",
-                         state->errors.pending_error.value_or("").c_str());
-            return 1;
-        }
-        state->errors.pending_error.reset();  // a box would wait for a click
+        if (!bench::open_memo(*state, names[i])) return 1;
         ok = run_size(*state, sizes[i], reps);
     }
 
     DestroyWindow(window);
-    // Under Wine a recursive removal of a watched folder does not return: the
-    // notes go, the empty storage folders stay in the prefix's temporary folder.
-    for (const std::string& name : names) fs::remove(storage::memo_path(home, name), ec);
-    fs::remove_all(appdata, ec);
+    bench::remove_memos(folders, names);
     std::fflush(nullptr);
     std::_Exit(ok ? 0 : 1);
 }

@@ -11,7 +11,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,17 +20,20 @@
 
 #include "app/app_state.h"
 #include "app/current_doc.h"
-#include "app/start.h"
 #include "base/utf8.h"
 #include "history/log_format.h"
 #include "history/snapshot_log.h"
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
 #include "support/sample_note.h"
+#include "support/scratch_app.h"
+#include "support/stats.h"
+#include "support/timing.h"
 #include "ui/history_dlg/history_dlg.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms;
 
 namespace {
 
@@ -78,12 +80,9 @@ bool write_log(const fs::path& log) {
     return static_cast<bool>(out) && own_written == kOwn;
 }
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void print(const char* what, std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    std::printf("  %-52s median %7.2f ms, 90th percentile %7.2f ms\n", what, v[v.size() / 2],
-                v[v.size() * 9 / 10]);
+void print(const char* what, const std::vector<double>& v) {
+    const bench::Spread s = bench::spread(v);
+    std::printf("  %-52s median %7.2f ms, 90th percentile %7.2f ms\n", what, s.median, s.p90);
 }
 
 // The first paint of the dialog's list ends the figure and closes the dialog:
@@ -118,12 +117,8 @@ LRESULT CALLBACK on_create(int code, WPARAM wparam, LPARAM lparam) {
 
 int main(int argc, char** argv) {
     const int opens = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("velloran-history-dialog-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
-    const fs::path home = root / L"notes";
-    const fs::path appdata = root / L"appdata";
-    const fs::path log = appdata / L"Velloran" / L"history" / L"snapshots.log";
+    const bench::ScratchFolders folders = bench::make_scratch_folders("velloran-history-dialog-bench");
+    const fs::path log = folders.appdata / L"Velloran" / L"history" / L"snapshots.log";
     auto start = Clock::now();
     if (!write_log(log)) {
         std::fprintf(stderr, "cannot write the log %s\n", base::utf8::from_path(log).c_str());
@@ -132,18 +127,10 @@ int main(int argc, char** argv) {
     std::printf("log: %.1f MiB, %d snapshots, written in %.0f ms\n",
                 static_cast<double>(fs::file_size(log)) / (1 << 20), kOthers + kOwn,
                 ms(Clock::now() - start));
-    fs::create_directories(home / L"memos");
-    std::ofstream(storage::memo_path(home, "计划"), std::ios::binary) << "计划\n";
-    SetEnvironmentVariableW(L"VELLORAN_HOME", home.c_str());
-    SetEnvironmentVariableW(L"VELLORAN_APPDATA", appdata.c_str());
+    std::ofstream(storage::memo_path(folders.home, "计划"), std::ios::binary) << "计划\n";
 
-    app::prepare_process();
-    HWND window = app::create_main_window(GetModuleHandleW(nullptr));
-    if (window == nullptr) return 1;
-    app::AppState* state = app::build_app_state(window);
-    app::open_start_documents(*state, std::nullopt);
-    state->errors.pending_error.reset();  // a box would wait for a click
-    app::show_main_window(*state);
+    app::AppState* state = bench::start_program(std::nullopt);
+    if (state == nullptr) return 1;
     const std::size_t entries = state->notes.history.entries.size();
     if (entries != kOthers + kOwn) {
         std::fprintf(stderr, "the index holds %zu entries\n", entries);
@@ -213,6 +200,6 @@ int main(int argc, char** argv) {
     // The big log goes; the notes folder stays behind while the program
     // still watches it (a few bytes).
     std::error_code ec;
-    fs::remove_all(appdata, ec);
+    fs::remove_all(folders.appdata, ec);
     return 0;
 }

@@ -13,59 +13,28 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/current_doc.h"
-#include "app/start.h"
-#include "storage/memos.h"
-#include "support/sample_note.h"
+#include "support/messages.h"
+#include "support/scratch_app.h"
+#include "support/stats.h"
+#include "support/timing.h"
+#include "support/typing_clock.h"
 
-namespace fs = std::filesystem;
-using BenchClock = std::chrono::steady_clock;
+using BenchClock = bench::Clock;
+using bench::median;
+using bench::ms;
+using bench::p90;
+using bench::pump;
+using bench::repaint_now;
 
 namespace {
-
-// Keys 150 ms apart, as in steady typing: a grouped edit starts a new undo
-// step about every seventh key.
-editor::Clock::time_point fake_now{std::chrono::hours(1)};
-editor::Clock::time_point read_fake_clock() { return fake_now; }
-
-double ms(BenchClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double p90(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() * 9 / 10];
-}
-
-// What the message loop would do between two keys, except timers: the caret
-// blink and the autosave are not what is measured here.
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_TIMER) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-void repaint_now(HWND window) {
-    InvalidateRect(window, nullptr, FALSE);
-    UpdateWindow(window);
-}
 
 struct Key {
     const char* name;
@@ -125,26 +94,20 @@ struct Phases {
 };
 
 double press(HWND window, const Key& k, Phases* phases = nullptr) {
-    fake_now += std::chrono::milliseconds(150);
+    bench::next_key_time();
     set_mods(k.ctrl, k.shift);
-    const auto start = BenchClock::now();
-    SendMessageW(window, WM_KEYDOWN, k.vk, 1);
-    const auto down = BenchClock::now();
-    if (k.ch != 0) SendMessageW(window, WM_CHAR, k.ch, 1);
-    const auto chr = BenchClock::now();
-    SendMessageW(window, WM_KEYUP, k.vk, 0xC0000001);
-    const auto up = BenchClock::now();
+    const bench::KeyTimes t = bench::send_key(window, k.vk, k.ch);
     UpdateWindow(window);
     const auto painted = BenchClock::now();
     set_mods(false, false);
     pump();
     if (phases != nullptr) {
-        phases->down.push_back(ms(down - start));
-        phases->chr.push_back(ms(chr - down));
-        phases->up.push_back(ms(up - chr));
-        phases->paint.push_back(ms(painted - up));
+        phases->down.push_back(ms(t.down - t.start));
+        phases->chr.push_back(ms(t.chr - t.down));
+        phases->up.push_back(ms(t.up - t.chr));
+        phases->paint.push_back(ms(painted - t.up));
     }
-    return ms(painted - start);
+    return ms(painted - t.start);
 }
 
 // The caret in the middle of the note, scrolled into view and painted.
@@ -306,33 +269,13 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {0.5, 5, 50};
     const bool memory = std::getenv("BENCH_NO_MEMORY") == nullptr;
 
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("velloran-keystroke-bench-" + std::to_string(BenchClock::now().time_since_epoch().count()));
-    const fs::path home = root / L"notes";
-    const fs::path appdata = root / L"appdata";
-    std::error_code ec;
-    fs::create_directories(home / L"memos", ec);
-    fs::create_directories(appdata, ec);
-    SetEnvironmentVariableW(L"VELLORAN_HOME", home.c_str());
-    SetEnvironmentVariableW(L"VELLORAN_APPDATA", appdata.c_str());
-    std::vector<std::string> names;
-    for (const double mb : sizes) {
-        names.push_back("note-" + std::to_string(static_cast<int>(mb * 10)));
-        std::ofstream(storage::memo_path(home, names.back()), std::ios::binary)
-            << bench::make_note(static_cast<std::size_t>(mb * 1048576.0));
-    }
-
-    // As the program's entry does, up to the message loop.
-    app::prepare_process();
-    HWND window = app::create_main_window(GetModuleHandleW(nullptr));
-    if (window == nullptr) return 1;
-    app::AppState* state = app::build_app_state(window);
-    app::open_start_documents(*state, std::nullopt);
-    state->errors.pending_error.reset();
-    app::show_main_window(*state);
+    const bench::ScratchFolders folders = bench::make_scratch_folders("velloran-keystroke-bench");
+    const std::vector<std::string> names = bench::write_sized_memos(folders.home, sizes);
+    app::AppState* state = bench::start_program(std::nullopt);
+    if (state == nullptr) return 1;
+    HWND window = state->view.hwnd;
     pump();
-    state->editor.clock = &read_fake_clock;
+    state->editor.clock = &bench::read_typing_clock;
 
     RECT client{};
     GetClientRect(window, &client);
@@ -348,14 +291,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     std::vector<SizeFigures> all;
     for (std::size_t i = 0; i < sizes.size() && ok; ++i) {
-        app::open_document(*state, storage::DocId::memo(names[i]));
-        if (!state->notes.open_doc || state->notes.open_doc->id != storage::DocId::memo(names[i])) {
-            std::fprintf(stderr, "the note did not open: %s\n",
-                         state->errors.pending_error.value_or("").c_str());
-            return 1;
-        }
-        state->errors.pending_error.reset();  // a box would wait for a click
-        state->editor.clock = &read_fake_clock;
+        if (!bench::open_memo(*state, names[i])) return 1;
+        state->editor.clock = &bench::read_typing_clock;
         // Keys reach the editor only while it has the focus; without a window
         // manager the focus can stay elsewhere.
         state->view.editor_focused = true;
@@ -378,11 +315,8 @@ int main(int argc, char** argv) {
     }
 
     DestroyWindow(window);
-    // The navigation's folder watches stay open until the process ends, and
-    // under Wine a recursive removal of a watched folder does not return: the
-    // notes go, the empty storage folders stay in the prefix's temporary folder.
-    for (const std::string& name : names) fs::remove(storage::memo_path(home, name), ec);
-    fs::remove_all(appdata, ec);
+    // The navigation's folder watches stay open until the process ends.
+    bench::remove_memos(folders, names);
     std::fflush(nullptr);
     std::_Exit(ok ? 0 : 1);
 }

@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,6 +20,9 @@
 #include "storage/topics/topic_tree.h"
 #include "support/big_storage.h"
 #include "support/sample_note.h"
+#include "support/stats.h"
+#include "support/temp_folder.h"
+#include "support/timing.h"
 #include "ui/layout.h"
 #include "ui/nav/outline_memo.h"
 #include "ui/nav/panel_paint.h"
@@ -34,25 +35,16 @@ namespace {
 
 template <class F>
 double measure(const char* what, int runs, F&& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    std::printf("%-62s min %8.2f ms   median %8.2f ms   (%d runs)\n", what, ms.front(), median, runs);
+    const std::vector<double> ms = bench::time_runs(runs, run);
+    const double median = bench::median(ms);
+    std::printf("%-62s min %8.2f ms   median %8.2f ms   (%d runs)\n", what, bench::fastest(ms), median, runs);
     return median;
 }
 
 }  // namespace
 
 int main() {
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("velloran-nav-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path root = bench::unique_temp_folder("velloran-nav-bench");
     auto opened = storage::open_storage(root);
     if (!opened.ok()) {
         std::fprintf(stderr, "cannot open %s\n", opened.error().text().c_str());
@@ -117,30 +109,26 @@ int main() {
         (void)storage::write_file_atomic(files.back(), "saved " + std::to_string(i));
         (void)storage::meta::meta_put(storage, files.back(), 1, base::datetime::now_local(), std::nullopt);
         Sleep(200);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = bench::Clock::now();
         ui::nav::clear_regions(state->regions);
         ui::nav::paint_nav_panel(*state, dc, m, client);
-        after_save.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        after_save.push_back(bench::ms_since(start));
     }
-    std::sort(after_save.begin(), after_save.end());
     std::printf("%-62s min %8.2f ms   median %8.2f ms   (%d runs)\n",
-                "paint after an autosave of the open topic", after_save.front(),
-                after_save[after_save.size() / 2], 9);
+                "paint after an autosave of the open topic", bench::fastest(after_save),
+                bench::median(after_save), 9);
     // The open topic is a 5 MB note: typing changes its outline's input.
     state->editor.text = bench::make_note(5u << 20);
     std::vector<double> typed;
     for (int i = 0; i < 31; ++i) {
         state->editor.text.insert(state->editor.text.size() / 2, "x");  // the editor's part, not timed
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = bench::Clock::now();
         ui::nav::clear_regions(state->regions);
         ui::nav::paint_nav_panel(*state, dc, m, client);
-        typed.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        typed.push_back(bench::ms_since(start));
     }
-    std::sort(typed.begin(), typed.end());
     std::printf("%-62s min %8.2f ms   median %8.2f ms   (%d runs)\n",
-                "paint after typing into a 5 MB open topic", typed.front(), typed[typed.size() / 2], 31);
+                "paint after typing into a 5 MB open topic", bench::fastest(typed), bench::median(typed), 31);
     {
         ui::nav::OutlineMemo outline;
         (void)ui::nav::update_outline(outline, state->editor.text);
@@ -148,14 +136,12 @@ int main() {
         std::vector<double> ms;
         for (int i = 0; i < 31; ++i) {
             text.insert(text.size() / 2, "x");
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = bench::Clock::now();
             (void)ui::nav::update_outline(outline, text);
-            ms.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(bench::ms_since(start));
         }
-        std::sort(ms.begin(), ms.end());
         std::printf("%-62s min %8.2f ms   median %8.2f ms   (%zu headings)\n",
-                    "  of which: the outline brought up to date", ms.front(), ms[ms.size() / 2],
+                    "  of which: the outline brought up to date", bench::fastest(ms), bench::median(ms),
                     outline.headings.size());
     }
     measure("  floor: one pass over the 5 MB text (count its line feeds)", 31, [&] {

@@ -15,8 +15,6 @@
 #include <objbase.h>
 #include <wincodec.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,26 +28,21 @@
 #include "platform/clipboard/png_file.h"
 #include "platform/window.h"
 #include "storage/storage.h"
+#include "support/stats.h"
+#include "support/timing.h"
 #include "sys/com_ptr.h"
 #include "ui/main_window.h"
 #include "ui/paste_image.h"
 
 namespace fs = std::filesystem;
-using BenchClock = std::chrono::steady_clock;
+using BenchClock = bench::Clock;
+using bench::median;
+using bench::ms_since;
 
 namespace {
 
 constexpr std::int32_t kWidth = 4000;
 constexpr std::int32_t kHeight = 3000;
-
-double ms_since(BenchClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A screen-like picture: flat panels, a gradient bar and a band of busy
 // "text" pixels, so the encoder meets both runs and detail.

@@ -7,7 +7,6 @@
 // search lists the folder, reads, checks and lowercases every file and
 // matches its lines.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,9 +23,13 @@
 #include "storage/storage.h"
 #include "storage/topics/topic_tree.h"
 #include "support/sample_note.h"
+#include "support/stats.h"
+#include "support/timing.h"
 #include "sys/fs.h"
 
 namespace fs = std::filesystem;
+using bench::median;
+using bench::ms_since;
 
 namespace {
 
@@ -86,10 +89,6 @@ void build_folder(const fs::path& root, const Shape& shape) {
         write_note(storage::memo_path(root, "备忘 " + std::to_string(i)), index++);
 }
 
-double ms_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Every folder below `folder`, listed once, as bare as listing gets.
 std::size_t list_every_folder(const fs::path& folder) {
     std::size_t folders = 1;
@@ -97,11 +96,6 @@ std::size_t list_every_folder(const fs::path& folder) {
         if (e.folder && !e.link) folders += list_every_folder(e.path);
     }
     return folders;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void measure(const Shape& shape) {

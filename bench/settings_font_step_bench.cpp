@@ -14,7 +14,6 @@
 #include <objbase.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,35 +34,27 @@
 #include "storage/app_folders.h"
 #include "storage/memos.h"
 #include "storage/settings.h"
-#include "support/notes_folder.h"
+#include "support/big_storage.h"
+#include "support/messages.h"
 #include "support/sample_note.h"
+#include "support/scratch_app.h"
+#include "support/stats.h"
+#include "support/timing.h"
 #include "ui/main_window.h"
 #include "ui/settings_dlg/font_family_list.h"
 #include "ui/settings_dlg/settings_dlg.h"
 #include "ui/settings_dlg/settings_record.h"
 #include "ui/settings_dlg/settings_rules.h"
 
-namespace fs = std::filesystem;
-using BenchClock = std::chrono::steady_clock;
+using BenchClock = bench::Clock;
+using bench::ms;
+using bench::pump;
 
 namespace {
 
-double ms(BenchClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void print(const char* what, std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    std::printf("  %-52s median %8.3f ms, 90th percentile %8.3f ms\n", what, v[v.size() / 2],
-                v[v.size() * 9 / 10]);
-}
-
-// Runs what is waiting: the dialog's posted rebuild, the main window's paint.
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_TIMER) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+void print(const char* what, const std::vector<double>& v) {
+    const bench::Spread s = bench::spread(v);
+    std::printf("  %-52s median %8.3f ms, 90th percentile %8.3f ms\n", what, s.median, s.p90);
 }
 
 template <class F>
@@ -81,16 +72,8 @@ std::vector<double> timed(int runs, F&& run) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(4, std::atoi(argv[1])) : 20;
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("velloran-font-step-bench-" + std::to_string(BenchClock::now().time_since_epoch().count()));
-    const fs::path home = root / L"notes";
-    const fs::path appdata = root / L"appdata";
-    std::error_code ec;
-    fs::create_directories(appdata, ec);
-    bench::touch(storage::memo_path(home, "big"), bench::make_note(5u << 20));
-    SetEnvironmentVariableW(L"VELLORAN_HOME", home.c_str());
-    SetEnvironmentVariableW(L"VELLORAN_APPDATA", appdata.c_str());
+    const bench::ScratchFolders folders = bench::make_scratch_folders("velloran-font-step-bench");
+    bench::touch(storage::memo_path(folders.home, "big"), bench::make_note(5u << 20));
 
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     INITCOMMONCONTROLSEX controls{8, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
@@ -248,7 +231,6 @@ int main(int argc, char** argv) {
     DestroyWindow(window);
     // Under Wine a recursive removal of a folder the navigation still watches
     // does not return: the note goes, the empty storage folders stay.
-    fs::remove(storage::memo_path(home, "big"), ec);
-    fs::remove_all(appdata, ec);
+    bench::remove_memos(folders, {"big"});
     std::_Exit(0);
 }

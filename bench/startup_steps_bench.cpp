@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -15,21 +14,18 @@
 #include "app/start.h"
 #include "storage/settings.h"
 #include "storage/tidy/tidy.h"
+#include "support/steps.h"
 #include "sys/faults.h"
 #include "sys/fs.h"
 
 namespace fs = std::filesystem;
-using BenchClock = std::chrono::steady_clock;
 
 namespace {
 
-BenchClock::time_point last = BenchClock::now();
+// Made before main runs: the first step holds the time up to main too.
+bench::StepTimer timer;
 
-void step(const char* what) {
-    const auto now = BenchClock::now();
-    std::printf("step %-50s %9.1f ms\n", what, std::chrono::duration<double, std::milli>(now - last).count());
-    last = now;
-}
+void step(const char* what) { bench::print_step(timer, what); }
 
 // Every folder below `folder` listed once, as a walk of the tree costs.
 void walk(const fs::path& folder, std::size_t& folders, std::size_t& entries) {

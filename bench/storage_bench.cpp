@@ -1,8 +1,6 @@
 // Figures for the storage folder at a large size: meta.txt of 20,000
 // entries read and written, a diary of 5,000 days and 2,000 memos listed.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,8 @@
 #include "storage/memos.h"
 #include "storage/meta/meta.h"
 #include "storage/storage.h"
+#include "support/stats.h"
+#include "support/timing.h"
 
 namespace fs = std::filesystem;
 namespace meta = storage::meta;
@@ -31,13 +31,11 @@ double median_ms(int runs, const std::function<void()>& setup, const std::functi
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         setup();
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = bench::Clock::now();
         body();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(bench::ms_since(start));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::median(std::move(times));
 }
 
 }  // namespace

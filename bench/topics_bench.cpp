@@ -2,8 +2,6 @@
 // an already tidy storage folder of 5,000 diary days and 2,000 topics.
 // Run: build/wine/wine-run.sh build/bench/topics_bench.exe
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +15,9 @@
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_tree.h"
 #include "support/big_storage.h"
+#include "support/stats.h"
+#include "support/temp_folder.h"
+#include "support/timing.h"
 #include "sys/fs.h"
 
 namespace fs = std::filesystem;
@@ -32,24 +33,15 @@ void all_folders(const fs::path& folder, std::vector<fs::path>& out) {
 
 template <class F>
 void measure(const char* what, int runs, F&& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-58s min %8.2f ms   median %8.2f ms   (%d runs)\n", what, ms.front(), ms[ms.size() / 2],
-                runs);
+    const std::vector<double> ms = bench::time_runs(runs, run);
+    std::printf("%-58s min %8.2f ms   median %8.2f ms   (%d runs)\n", what, bench::fastest(ms),
+                bench::median(ms), runs);
 }
 
 }  // namespace
 
 int main() {
-    const fs::path root = fs::temp_directory_path() /
-                          ("velloran-topics-bench-" +
-                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path root = bench::unique_temp_folder("velloran-topics-bench");
     auto opened = storage::open_storage(root);
     if (!opened.ok()) {
         std::fprintf(stderr, "cannot open %s\n", opened.error().text().c_str());

@@ -13,7 +13,6 @@
 #include <objbase.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,8 +32,13 @@
 #include "storage/memos.h"
 #include "storage/settings.h"
 #include "storage/tidy/tidy.h"
-#include "support/notes_folder.h"
+#include "support/big_storage.h"
+#include "support/messages.h"
 #include "support/sample_note.h"
+#include "support/scratch_app.h"
+#include "support/stats.h"
+#include "support/timing.h"
+#include "support/typing_clock.h"
 #include "ui/main_window.h"
 #include "ui/nav/panel_paint.h"
 #include "ui/paint/header_paint.h"
@@ -44,37 +48,16 @@
 #include "ui/toolbar/toolbar_paint.h"
 
 namespace fs = std::filesystem;
-using BenchClock = std::chrono::steady_clock;
+using BenchClock = bench::Clock;
+using bench::ms;
+using bench::pump;
+using bench::repaint_now;
 
 namespace {
 
-editor::Clock::time_point fake_now{std::chrono::hours(1)};
-editor::Clock::time_point read_fake_clock() { return fake_now; }
-
-double ms(BenchClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Figures {
-    double median = 0;
-    double p90 = 0;
-};
-
-Figures figures(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[v.size() * 9 / 10]};
-}
-
 void print(const char* what, const std::vector<double>& v) {
-    const Figures f = figures(v);
-    std::printf("  %-44s median %7.3f ms, 90th percentile %7.3f ms\n", what, f.median, f.p90);
-}
-
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_TIMER) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    const bench::Spread s = bench::spread(v);
+    std::printf("  %-44s median %7.3f ms, 90th percentile %7.3f ms\n", what, s.median, s.p90);
 }
 
 template <class F>
@@ -114,28 +97,16 @@ LRESULT CALLBACK bare_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     return 0;
 }
 
-void repaint_now(HWND window) {
-    InvalidateRect(window, nullptr, FALSE);
-    UpdateWindow(window);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("velloran-paint-bench-" + std::to_string(BenchClock::now().time_since_epoch().count()));
-    const fs::path home = root / L"notes";
-    const fs::path appdata = root / L"appdata";
-    std::error_code ec;
-    fs::create_directories(appdata, ec);
-    bench::build_topics(home, 2000);
+    const bench::ScratchFolders folders = bench::make_scratch_folders("velloran-paint-bench");
+    const fs::path& home = folders.home;
+    (void)bench::build_topics(home, 2000);
     bench::build_diary(home, 5000);
     for (int i = 0; i < 7; ++i) bench::touch(storage::memo_path(home, "备忘 " + std::to_string(i)));
     bench::touch(storage::memo_path(home, "note"), bench::make_note(200u << 10));
-    SetEnvironmentVariableW(L"VELLORAN_HOME", home.c_str());
-    SetEnvironmentVariableW(L"VELLORAN_APPDATA", appdata.c_str());
 
     // As the program's entry does, up to the message loop.
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
@@ -184,7 +155,7 @@ int main(int argc, char** argv) {
     UpdateWindow(window);
     state->view.editor_focused = true;
     SetFocus(window);
-    state->editor.clock = &read_fake_clock;
+    state->editor.clock = &bench::read_typing_clock;
     // Every topic is expanded (nothing is in the collapsed set); the diary section too.
     state->nav_panel.diary_expanded = true;
     pump();
@@ -239,7 +210,7 @@ int main(int argc, char** argv) {
     pump();
     const std::size_t before = e.text.size();
     const auto keys = timed(runs, [&] {
-        fake_now += std::chrono::milliseconds(150);
+        bench::next_key_time();
         SendMessageW(window, WM_CHAR, L'字', 1);
         UpdateWindow(window);
     });
@@ -258,12 +229,13 @@ int main(int argc, char** argv) {
     print("toolbar painter", toolbar);
     print("status bar painter", status);
     print("typed character to the end of its repaint", keys);
-    std::printf("full paint / floor: %.1f\n", figures(full).median / std::max(1e-6, figures(floor).median));
+    std::printf("full paint / floor: %.1f\n", bench::median(full) / std::max(1e-6, bench::median(floor)));
 
     // Removing the folder takes a while under Wine: the figures go out first.
     std::fflush(nullptr);
     DestroyWindow(window);
     DestroyWindow(bare);
-    fs::remove_all(root, ec);
+    std::error_code ec;
+    fs::remove_all(folders.root, ec);
     std::_Exit(0);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The big storage folder the tree benchmarks run on: 2,000 topics in five
-// levels and 5,000 diary days.
+// The big storage folder the tree and window benchmarks run on: 2,000
+// topics in five levels and 5,000 diary days.
 
 #include <filesystem>
 #include <fstream>
@@ -17,9 +17,9 @@ namespace bench {
 
 namespace fs = std::filesystem;
 
-inline void touch(const fs::path& file) {
+inline void touch(const fs::path& file, const std::string& text = "note") {
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << "note";
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 struct Node {
@@ -28,7 +28,7 @@ struct Node {
     int level;
 };
 
-// Breadth first: 10 top-level topics, four children each, until 2,000
+// Breadth first: 10 top-level topics, four children each, until `total`
 // topics stand in five levels; every tenth topic is closed in Q1 2024.
 inline std::vector<fs::path> build_topics(const fs::path& root, std::size_t total) {
     std::vector<fs::path> files;
