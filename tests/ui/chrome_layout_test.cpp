@@ -248,6 +248,7 @@ TEST(StatusBar, ItemsInOrderWithTheirColours) {
     const std::optional<std::string> cr_lf = "first\r\nsecond";
     const std::optional<std::string> empty_first = "\nsecond";
     const std::optional<std::string> error = "Storage folder “D:\\x” cannot be used";
+    const std::optional<std::string> problem = "does not exist:\r\nD:\\x\n\nChoose what to do:";
     const std::optional<std::string> none;
     using ui::paint::kStatusGrey;
     using ui::paint::kStatusOrange;
@@ -271,6 +272,10 @@ TEST(StatusBar, ItemsInOrderWithTheirColours) {
           {"Ln 1, Col 1", kStatusGrey},
           {"⚠ Storage folder “D:\\x” cannot be used", kStatusRed},
           {"⚠ File changed externally; saving will overwrite those changes", kStatusOrange}}},
+        {{false, std::nullopt, {1, 1}, &none, &problem, false},
+         {{"No changes yet", kStatusGrey},
+          {"Ln 1, Col 1", kStatusGrey},
+          {"⚠ does not exist: D:\\x Choose what to do:", kStatusRed}}},
     };
     for (const auto& c : cases) {
         const auto items = ui::paint::status_items(kM, {0, 0, 800, 600}, c.in, ten_per_char);

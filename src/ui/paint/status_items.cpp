@@ -17,6 +17,23 @@ std::string_view first_line(std::string_view text) {
     return text;
 }
 
+// The bar has one line: each run of line breaks is drawn as one space.
+std::string on_one_line(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_break = false;
+    for (const char ch : text) {
+        const bool line_break = ch == '\n' || ch == '\r';
+        if (!line_break) {
+            out += ch;
+        } else if (!in_break) {
+            out += ' ';
+        }
+        in_break = line_break;
+    }
+    return out;
+}
+
 }  // namespace
 
 LineColumn caret_line_column(std::string_view text, std::uint64_t cursor,
@@ -55,7 +72,7 @@ std::vector<StatusItem> status_items(const LayoutMetrics& m, const Rect& c, cons
             add(std::string(tip), kStatusGrey);
     }
     if (in.status_error != nullptr && *in.status_error)
-        add(i18n::i18n_format("⚠ {}", {**in.status_error}), kStatusRed);
+        add(i18n::i18n_format("⚠ {}", {on_one_line(**in.status_error)}), kStatusRed);
     if (in.changed_outside) add(std::string(i18n::text(TextId::ExternalChangeWarning)), kStatusOrange);
 
     const std::int32_t st = c.bottom - m.status_h;
