@@ -6,7 +6,6 @@
 #include "app/current_doc.h"
 #include "editor/fonts/font_set.h"
 #include "editor/images/image_cache.h"
-#include "editor/search.h"
 #include "platform/dialog/kit.h"
 #include "platform/window.h"
 #include "storage/tidy/tidy.h"
@@ -23,13 +22,7 @@ namespace ui {
 namespace {
 
 void close_tools(app::AppState& state) {
-    const HWND bar = state.tools.find_bar;
-    state.tools.find_bar = nullptr;
-    editor::close_find(state.editor.search);
-    if (bar != nullptr) platform::dialog::close_child_window(bar, state.view.hwnd);
-    SetFocus(state.view.hwnd);
-    state.view.editor_focused = true;
-    repaint(state.view);
+    find_bar::close_find_bar(state);
 
     const HWND search_all = state.tools.search_all_window;
     if (search_all != nullptr) platform::dialog::close_child_window(search_all, state.view.hwnd);

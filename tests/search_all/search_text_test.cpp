@@ -18,9 +18,9 @@ using search_all::TextOutcome;
 
 const storage::DocId kDoc = storage::DocId::memo("笔记");
 
-std::string repeat(std::string_view piece, std::size_t times) {
+std::string repeat(std::string_view unit, std::size_t times) {
     std::string out;
-    for (std::size_t i = 0; i < times; ++i) out += piece;
+    for (std::size_t i = 0; i < times; ++i) out += unit;
     return out;
 }
 

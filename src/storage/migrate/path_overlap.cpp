@@ -48,8 +48,8 @@ std::vector<std::wstring> folded_components(const fs::path& path) {
     while (start <= text.size()) {
         std::size_t end = text.find(L'\\', start);
         if (end == std::wstring::npos) end = text.size();
-        const std::wstring piece = text.substr(start, end - start);
-        if (!piece.empty() && piece != L".") out.push_back(sys::fold_case(piece));
+        const std::wstring component = text.substr(start, end - start);
+        if (!component.empty() && component != L".") out.push_back(sys::fold_case(component));
         start = end + 1;
     }
     return out;

@@ -9,9 +9,7 @@
 #include "editor/insert_ops.h"
 #include "editor/layout/layout_lines.h"
 #include "editor/line_ops.h"
-#include "editor/search.h"
 #include "editor/undo.h"
-#include "platform/dialog/kit.h"
 #include "ui/after_action.h"
 #include "ui/find_bar/find_bar.h"
 #include "ui/input/clipboard_edit.h"
@@ -27,13 +25,7 @@ namespace {
 
 void close_find_bar_on_escape(app::AppState& state) {
     if (state.tools.find_bar == nullptr || !IsWindow(state.tools.find_bar)) return;
-    const HWND bar = state.tools.find_bar;
-    state.tools.find_bar = nullptr;
-    editor::close_find(state.editor.search);
-    platform::dialog::close_child_window(bar, state.view.hwnd);
-    SetFocus(state.view.hwnd);
-    state.view.editor_focused = true;
-    repaint(state.view);
+    find_bar::close_find_bar(state);
 }
 
 void run_command(app::AppState& state, KeyCommand command, bool shift) {
