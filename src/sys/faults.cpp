@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sys/fs.h"
+
 namespace sys::faults {
 namespace {
 
@@ -79,8 +81,7 @@ std::wstring key_of(const fs::path& path) {
     std::wstring key = path.lexically_normal().native();
     std::replace(key.begin(), key.end(), L'/', L'\\');
     while (key.size() > 1 && key.back() == L'\\') key.pop_back();
-    if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
-    return key;
+    return fold_case(key);
 }
 
 bool is_within(const std::wstring& key, const std::wstring& folder) {

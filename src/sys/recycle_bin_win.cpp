@@ -53,10 +53,6 @@ Outcome recycle_with_older_call(const fs::path& full) {
     return result == 0 ? Outcome::done : Outcome::failed;
 }
 
-}  // namespace
-
-namespace {
-
 std::error_code recycle_or_delete(const fs::path& path) {
     const auto a = attributes(path);
     if (!a) return {ERROR_FILE_NOT_FOUND, std::system_category()};

@@ -28,7 +28,6 @@ bool second_name(const fs::path& source, const fs::path& target) {
 // The same file under both names: a hard link that a stopped move made. A
 // file that only holds the same bytes may be another note's image.
 bool is_same_image(const fs::path& a, const fs::path& b) {
-    if (!sys::is_file(b)) return false;
     const auto id_a = sys::file_id(a);
     const auto id_b = sys::file_id(b);
     return id_a && id_b && *id_a == *id_b;

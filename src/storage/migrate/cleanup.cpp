@@ -1,5 +1,6 @@
 #include "storage/migrate/cleanup.h"
 
+#include <algorithm>
 #include <set>
 
 #include "base/utf8.h"
@@ -87,9 +88,9 @@ CleanupResult remove_old_files(const fs::path& root, const MigrationListing& lis
     }
     for (const wchar_t* name : {L"meta.txt", L"nav.txt"}) {
         const fs::path file = root / name;
-        for (const ListedFile& listed : listing.files) {
-            if (listed.path == file && sys::exists(file)) out.left.push_back(file);
-        }
+        const bool listed = std::any_of(listing.files.begin(), listing.files.end(),
+                                        [&](const ListedFile& f) { return f.path == file; });
+        if (listed && sys::exists(file)) out.left.push_back(file);
     }
     return out;
 }

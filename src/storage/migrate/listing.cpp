@@ -49,8 +49,8 @@ struct Lister {
                     add_file(entry.path, behind_link);
                 }
             } else if (entry.folder) {
-                // A link whose target cannot be opened has no attributes to follow.
-                if (!sys::file_id(entry.path) || !enter_link(entry.path)) continue;
+                // A target that cannot be identified, or was entered before, is skipped.
+                if (!enter_link(entry.path)) continue;
                 if (!behind_link) list.folder_links.push_back(entry.path);
                 status = folder(entry.path, true);
             } else if (sys::is_file_following_links(entry.path)) {

@@ -274,9 +274,7 @@ void find_bar_keys(void* context, dlg::DialogKey key) {
         case EnterAction::Nothing:
             break;
     }
-    update_match_counter(bar->bar_window, app);
-    e.relayout = true;
-    repaint(app.view);
+    refresh_find_bar(bar->bar_window, app);
 }
 
 }  // namespace ui::find_bar

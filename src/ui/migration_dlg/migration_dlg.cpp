@@ -142,7 +142,6 @@ std::optional<MigrationOutcome> run_worker(app::AppState& state, const fs::path&
     // A quit message ends the modal loop early; the worker still owns the
     // folders, so its result is awaited before anything else happens.
     if (!record.outcome) record.outcome = wait_for_outcome(record.receiver);
-    if (IsWindow(record.window)) DestroyWindow(record.window);
     return std::move(record.outcome);
 }
 
