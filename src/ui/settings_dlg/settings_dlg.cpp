@@ -223,7 +223,7 @@ void show_settings_dialog(app::AppState& state) {
 void close_settings_dialog(app::AppState& state) {
     const HWND dialog = state.tools.settings_window;
     state.tools.settings_window = nullptr;
-    platform::dialog::close_child_window(dialog, state.view.hwnd);
+    if (dialog != nullptr) platform::dialog::close_child_window(dialog, state.view.hwnd);
     SetFocus(state.view.hwnd);
     state.view.editor_focused = true;
     repaint(state.view);
