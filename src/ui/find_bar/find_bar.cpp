@@ -157,7 +157,6 @@ void show_find_bar(app::AppState& app, bool replace_mode) {
     if (window == nullptr) return;  // the record and its font go with `bar`
     FindBar* record = bar.release();
     record->owned_by_window = true;
-    record->bar_window = window;
     dlg::fill_frame(*record, window, &find_bar_keys);
     record->key_context = record;
 
@@ -199,11 +198,10 @@ void set_find_bar_mode(FindBar& bar, bool replace_mode) {
     bar.replace_mode = replace_mode;
     for (const ControlSpec& c : control_specs()) {
         if (!c.replace_row) continue;
-        if (HWND control = GetDlgItem(bar.bar_window, c.id))
-            ShowWindow(control, replace_mode ? SW_SHOW : SW_HIDE);
+        if (HWND control = GetDlgItem(bar.hwnd, c.id)) ShowWindow(control, replace_mode ? SW_SHOW : SW_HIDE);
     }
     const BarRect size = bar_size(static_cast<float>(bar.dpi) / 96.0f, replace_mode);
-    SetWindowPos(bar.bar_window, nullptr, 0, 0, size.width, size.height,
+    SetWindowPos(bar.hwnd, nullptr, 0, 0, size.width, size.height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -260,7 +258,7 @@ void find_bar_keys(void* context, dlg::DialogKey key) {
     if (key != dlg::DialogKey::Enter) return;
     editor::EditorState& e = app.editor;
     const HWND focus = GetFocus();
-    const int focused = focus != nullptr && GetParent(focus) == bar->bar_window ? GetDlgCtrlID(focus) : 0;
+    const int focused = focus != nullptr && GetParent(focus) == bar->hwnd ? GetDlgCtrlID(focus) : 0;
     switch (enter_action(bar->replace_mode, focused, !e.search.matches.empty(), GetKeyState(VK_SHIFT) < 0)) {
         case EnterAction::ReplaceCurrent:
             editor::replace_current(e);
@@ -274,7 +272,7 @@ void find_bar_keys(void* context, dlg::DialogKey key) {
         case EnterAction::Nothing:
             break;
     }
-    refresh_find_bar(bar->bar_window, app);
+    refresh_find_bar(bar->hwnd, app);
 }
 
 }  // namespace ui::find_bar
