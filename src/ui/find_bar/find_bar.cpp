@@ -20,6 +20,20 @@ namespace {
 
 float font_scale(const app::AppState& app) { return static_cast<float>(app.view.fonts.dpi) / 96.0f; }
 
+// The bar is placed after every paint of the main window, so a place it
+// already has costs no SetWindowPos. `keep_position`: only its size counts.
+void move_bar(HWND window, const BarRect& to, bool keep_position) {
+    RECT now{};
+    if (GetWindowRect(window, &now)) {
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&now), 2);
+        const bool same_size = now.right - now.left == to.width && now.bottom - now.top == to.height;
+        const bool same_position = keep_position || (now.left == to.x && now.top == to.y);
+        if (same_size && same_position) return;
+    }
+    const UINT flags = SWP_NOACTIVATE | SWP_NOZORDER | (keep_position ? SWP_NOMOVE : 0);
+    SetWindowPos(window, nullptr, to.x, to.y, to.width, to.height, flags);
+}
+
 std::string_view label_of(int id) {
     switch (id) {
         case kPreviousButton:
@@ -179,9 +193,9 @@ void place_find_bar(app::AppState& app) {
     if (window == nullptr || !IsWindow(window)) return;
     const FindBar* bar = bar_of(window);
     const bool replace_mode = bar != nullptr && bar->replace_mode;
-    const BarRect r =
-        bar_place(client_rect(app.view.hwnd), layout_metrics(app.view), font_scale(app), replace_mode);
-    SetWindowPos(window, nullptr, r.x, r.y, r.width, r.height, SWP_NOACTIVATE | SWP_NOZORDER);
+    move_bar(window,
+             bar_place(client_rect(app.view.hwnd), layout_metrics(app.view), font_scale(app), replace_mode),
+             false);
 }
 
 void close_find_bar(app::AppState& app) {
@@ -200,9 +214,7 @@ void set_find_bar_mode(FindBar& bar, bool replace_mode) {
         if (!c.replace_row) continue;
         if (HWND control = GetDlgItem(bar.hwnd, c.id)) ShowWindow(control, replace_mode ? SW_SHOW : SW_HIDE);
     }
-    const BarRect size = bar_size(static_cast<float>(bar.dpi) / 96.0f, replace_mode);
-    SetWindowPos(bar.hwnd, nullptr, 0, 0, size.width, size.height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    move_bar(bar.hwnd, bar_size(static_cast<float>(bar.dpi) / 96.0f, replace_mode), true);
 }
 
 void update_match_counter(HWND bar_window, const app::AppState& app) {
