@@ -114,7 +114,8 @@ TEST(SettingsGeometry, ColumnsScaleEachValueOnItsOwn) {
     };
     for (const Column& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dpi << " DPI, control " << c.id);
-        const ControlBox* box = find_box(settings_geometry(c.dpi, 15.0f), c.id);
+        const SettingsGeometry g = settings_geometry(c.dpi, 15.0f);
+        const ControlBox* box = find_box(g, c.id);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->x, c.x);
         EXPECT_EQ(box->width, c.width);
