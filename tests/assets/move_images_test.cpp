@@ -13,21 +13,12 @@ using testing_support::write_file;
 
 namespace {
 
-// A note old/N.txt with `text` moves to new/N.txt as the topic moves and the
-// tidy pass move one: the halves of the image move around its rename.
+// The note has already moved from old/ to new/ when images follow it.
 class MoveImages : public ::testing::Test {
 protected:
     void TearDown() override { sys::faults::disarm(); }
-    void move_note(std::string_view text) {
-        write_file(dir_ / "old/N.txt", text);
-        std::error_code ec;
-        fs::remove(dir_ / "new/N.txt", ec);
-        fs::create_directories(dir_ / "new", ec);
-        const auto images = storage::start_image_move(dir_ / "old/N.txt", dir_ / "new/N.txt");
-        ASSERT_TRUE(images.ok());
-        ASSERT_FALSE(sys::rename_no_replace(dir_ / "old/N.txt", dir_ / "new/N.txt"));
-        storage::finish_image_move(*images, dir_ / "new/N.txt");
-    }
+    void moved_note(std::string_view text) { write_file(dir_ / "new/N.txt", text); }
+    void move() { storage::move_images_with_doc(dir_ / "old/N.txt", dir_ / "new/N.txt"); }
     bool is_file(std::string_view relative) const { return sys::is_file(dir_ / relative); }
     TempDir dir_;
 };
@@ -35,6 +26,9 @@ protected:
 }  // namespace
 
 TEST_F(MoveImages, BareImagesFollowAndTakenNamesGetANumber) {
+    moved_note(
+        "![a](x.png) ![b]( x.png ) ![c](猫.JPG) ![d](y.gif) ![e](assets/z.png) ![f](sub/w.png) "
+        "![g](gone.png)");
     write_file(dir_ / "old/x.png", "moving x");
     write_file(dir_ / "old/猫.JPG", "cat");
     write_file(dir_ / "old/y.gif", "moving y");
@@ -43,9 +37,7 @@ TEST_F(MoveImages, BareImagesFollowAndTakenNamesGetANumber) {
     write_file(dir_ / "new/x.png", "other x");
     write_file(dir_ / "new/y.gif", "other y");
     write_file(dir_ / "new/y-1.gif", "other y-1");
-    move_note(
-        "![a](x.png) ![b]( x.png ) ![c](猫.JPG) ![d](y.gif) ![e](assets/z.png) ![f](sub/w.png) "
-        "![g](gone.png)");
+    move();
     EXPECT_EQ(read_file(dir_ / "new/x.png"), "other x");
     EXPECT_EQ(read_file(dir_ / "new/x-1.png"), "moving x");
     EXPECT_EQ(read_file(dir_ / "new/猫.JPG"), "cat");
@@ -61,32 +53,32 @@ TEST_F(MoveImages, BareImagesFollowAndTakenNamesGetANumber) {
               "![g](gone.png)");
 }
 
-TEST_F(MoveImages, NothingHappensWithinOneFolderOrForANoteThatIsNotText) {
+TEST_F(MoveImages, NothingHappensWithinOneFolderOrForAnUnreadableNote) {
     write_file(dir_ / "old/N.txt", "![a](x.png)");
     write_file(dir_ / "old/x.png", "x");
-    const auto same_folder = storage::start_image_move(dir_ / "old/N.txt", dir_ / "old/./N.txt");
-    ASSERT_TRUE(same_folder.ok());
-    EXPECT_TRUE(same_folder->images.empty());
-    storage::finish_image_move(*same_folder, dir_ / "old/N.txt");
+    storage::move_images_with_doc(dir_ / "old/N.txt", dir_ / "old/./N.txt");
     EXPECT_TRUE(is_file("old/x.png"));
 
-    move_note("![a](x.png) \xFF");
+    moved_note("![a](x.png) \xFF");
+    move();
     EXPECT_TRUE(is_file("old/x.png"));
     EXPECT_FALSE(is_file("new/x.png"));
 }
 
 TEST_F(MoveImages, AFolderInTheWayLeavesTheImageAndItsReference) {
+    moved_note("![a](x.png)");
     write_file(dir_ / "old/x.png", "x");
     fs::create_directories(dir_ / "new/x.png/inside");
-    move_note("![a](x.png)");
+    move();
     EXPECT_EQ(read_file(dir_ / "old/x.png"), "x");
     EXPECT_TRUE(fs::is_directory(dir_ / "new/x.png/inside"));
     EXPECT_EQ(read_file(dir_ / "new/N.txt"), "![a](x.png)");
 
     // An image of another note that only has the same bytes is not shared.
+    moved_note("![a](y.png)");
     write_file(dir_ / "old/y.png", "same");
     write_file(dir_ / "new/y.png", "same");
-    move_note("![a](y.png)");
+    move();
     EXPECT_EQ(read_file(dir_ / "new/y-1.png"), "same");
     EXPECT_EQ(read_file(dir_ / "new/N.txt"), "![a](y-1.png)");
 }
@@ -94,10 +86,10 @@ TEST_F(MoveImages, AFolderInTheWayLeavesTheImageAndItsReference) {
 // A move that a crash stopped may have given an image its new name already:
 // the next move takes that name as the image's own instead of numbering it.
 TEST_F(MoveImages, ASecondNameLeftByAStoppedMoveIsTakenAsItIs) {
+    moved_note("![a](x.png)");
     write_file(dir_ / "old/x.png", "moving x");
-    fs::create_directories(dir_ / "new");
     ASSERT_FALSE(sys::link_file_no_replace(dir_ / "old/x.png", dir_ / "new/x.png"));
-    move_note("![a](x.png)");
+    move();
     EXPECT_EQ(read_file(dir_ / "new/x.png"), "moving x");
     EXPECT_FALSE(is_file("new/x-1.png"));
     EXPECT_FALSE(is_file("old/x.png"));

@@ -98,4 +98,10 @@ void cancel_image_move(const ImageMove& move) {
     for (const ImageMove::Image& image : move.images) (void)sys::remove_file(image.target);
 }
 
+void move_images_with_doc(const fs::path& old_file, const fs::path& new_file) {
+    const FileRead read = read_text_file(new_file);
+    if (!read.ok()) return;
+    finish_image_move(second_names(read.bytes, old_file, new_file), new_file);
+}
+
 }  // namespace storage

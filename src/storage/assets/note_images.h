@@ -30,14 +30,16 @@ void collect_doc_images(const std::filesystem::path& note_file, std::vector<Coll
 // followed but no folder is entered twice.
 void collect_subtree_images(const std::filesystem::path& folder, std::vector<CollectedImage>& out);
 
-// When a note's file moves, its bare-name images follow it from the old
-// folder to the new one, renamed "<stem>-<n>.<ext>" when the name is taken
-// there, and the note's references are rewritten to the new names; failures
-// skip the image and nothing is reported. This happens in two halves around
-// the move of the note's file, so that a crash at any point leaves every
-// image beside the note wherever the note is: each image first gets its name
-// in the new folder as well (a hard link, else a copy on the disk), and loses
-// the old one once the note has moved.
+// Called after a note's file moved: its bare-name images follow it from the
+// old folder to the new one, renamed "<stem>-<n>.<ext>" when the name is
+// taken there, and the note's references are rewritten to the new names.
+// Failures skip the image; nothing is reported.
+void move_images_with_doc(const std::filesystem::path& old_file, const std::filesystem::path& new_file);
+
+// The same in two halves around the move of the note's file, so that a crash
+// at any point leaves every image beside the note wherever the note is: each
+// image first gets its name in the new folder as well (a hard link, else a
+// copy on the disk), and loses the old one once the note has moved.
 struct ImageMove {
     struct Image {
         std::string reference;
