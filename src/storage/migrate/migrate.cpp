@@ -12,6 +12,7 @@
 #include "storage/migrate/cleanup.h"
 #include "storage/migrate/listing.h"
 #include "storage/migrate/path_overlap.h"
+#include "storage/migrate/progress_share.h"
 #include "sys/fs.h"
 
 namespace fs = std::filesystem;
@@ -41,19 +42,23 @@ std::optional<std::string> check_folders(const fs::path& root, const fs::path& n
     return std::nullopt;
 }
 
-// Nothing can be at a destination whose folder is missing, so only the
-// folders are looked at until one exists: a new or empty target costs one
-// look per folder, not one per file.
+// Nothing can be at a destination whose folder is missing, nor in a folder
+// whose parent is: a new or empty target costs a look or two, not one per
+// folder or file.
+bool folder_there(const fs::path& folder, const fs::path& new_dir, std::map<fs::path, bool>& known) {
+    if (const auto it = known.find(folder); it != known.end()) return it->second;
+    const fs::path parent = folder.parent_path();
+    const bool below = folder != new_dir && parent != folder && !parent.empty();
+    const bool there = (!below || folder_there(parent, new_dir, known)) && sys::exists(folder);
+    known.emplace(folder, there);
+    return there;
+}
+
 std::optional<std::string> find_conflict(const MigrationListing& listing, const fs::path& new_dir) {
-    std::map<fs::path, bool> folder_exists;
+    std::map<fs::path, bool> known;
     for (const ListedFile& file : listing.files) {
         const fs::path dst = new_dir / file.relative;
-        const fs::path parent = dst.parent_path();
-        auto known = folder_exists.find(parent);
-        if (known == folder_exists.end()) {
-            known = folder_exists.emplace(parent, sys::exists(parent)).first;
-        }
-        if (!known->second || !sys::exists(dst)) continue;
+        if (!folder_there(dst.parent_path(), new_dir, known) || !sys::exists(dst)) continue;
         return i18n_format(pick("A file with the same name already exists in the destination: {}\nMigration "
                                 "aborted; resolve the conflict first",
                                 "目标目录已存在同名文件：{}\n迁移已中止，请先处理冲突文件"),
@@ -74,12 +79,22 @@ struct Copied {
     fs::path dst;
 };
 
+// Sends each step of the bar once, in order, from 1 to the number of files.
+struct Steps {
+    base::Sender<MigrationMsg>& progress;
+    ProgressShare share;
+    std::uint64_t sent = 0;
+
+    void up_to(std::uint64_t steps) {
+        while (sent < steps) progress.send(MigrationProgress{++sent, share.files});
+    }
+};
+
 // Each copy reaches the disk before it counts: the old files go once every
 // copy is there, and a power cut after that must not find a note only in a
 // copy whose bytes were never written. Flushes run side by side, so that
 // the file system can commit them together.
-std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uint64_t& done,
-                                           std::uint64_t total, base::Sender<MigrationMsg>& progress) {
+std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uint64_t& done, Steps& steps) {
     constexpr std::size_t kFlushThreads = 8;
     std::vector<std::error_code> errors(copied.size());
     std::atomic<std::size_t> next{0};
@@ -93,17 +108,18 @@ std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uin
     for (std::thread& helper : helpers) helper.join();
     for (std::size_t i = 0; i < copied.size(); ++i) {
         if (errors[i]) return copy_error(copied[i].file->path, copied[i].dst, errors[i]);
-        progress.send(MigrationProgress{++done, total});
+        steps.up_to(steps_after_copies(steps.share, ++done));
     }
     copied.clear();
     return std::nullopt;
 }
 
 std::optional<std::string> copy_files(const MigrationListing& listing, const fs::path& new_dir,
-                                      base::Sender<MigrationMsg>& progress) {
-    // Small enough that the bar still moves several times a second.
+                                      Steps& steps) {
+    // Small enough that the bar still moves several times a second; the
+    // first ones smaller still, so that it starts moving at once.
     constexpr std::size_t kBatch = 32;
-    const std::uint64_t total = listing.files.size();
+    std::size_t batch = 1;
     std::set<fs::path> created;
     std::vector<Copied> copied;
     std::uint64_t done = 0;
@@ -124,11 +140,12 @@ std::optional<std::string> copy_files(const MigrationListing& listing, const fs:
             return copy_error(file.path, dst, error);
         }
         copied.push_back({&file, std::move(dst)});
-        if (copied.size() == kBatch) {
-            if (auto failed = flush_and_count(copied, done, total, progress)) return failed;
+        if (copied.size() == batch) {
+            if (auto failed = flush_and_count(copied, done, steps)) return failed;
+            batch = std::min(batch * 2, kBatch);
         }
     }
-    return flush_and_count(copied, done, total, progress);
+    return flush_and_count(copied, done, steps);
 }
 
 std::string unexpected_error(const char* what) {
@@ -136,16 +153,20 @@ std::string unexpected_error(const char* what) {
                        {what});
 }
 
-MigrationFinished run(MigrationJob& job, std::optional<std::uint64_t>& copied_all) {
+MigrationFinished run(MigrationJob& job, std::optional<Steps>& steps,
+                      std::optional<std::uint64_t>& copied_all) {
     const fs::path& root = job.storage.root;
     if (auto refused = check_folders(root, job.new_dir)) return {std::move(*refused)};
     MigrationListing listing;
     if (base::Status listed = list_migration_files(root, listing); !listed) return {listed.error().text()};
     if (auto conflict = find_conflict(listing, job.new_dir)) return {std::move(*conflict)};
-    if (auto failed = copy_files(listing, job.new_dir, job.progress)) return {std::move(*failed)};
+    steps.emplace(Steps{job.progress, share_progress(listing.files.size())});
+    if (auto failed = copy_files(listing, job.new_dir, *steps)) return {std::move(*failed)};
     copied_all = listing.files.size();
 
-    CleanupResult cleanup = remove_old_files(root, listing);
+    CleanupResult cleanup = remove_old_files(root, listing, [&](std::uint64_t done, std::uint64_t total) {
+        steps->up_to(steps_after_removals(steps->share, done, total));
+    });
     meta::reset_cache(*job.storage.meta);
     // Creates the sections a folder without files would lack.
     (void)open_storage(job.new_dir);
@@ -155,10 +176,11 @@ MigrationFinished run(MigrationJob& job, std::optional<std::uint64_t>& copied_al
 }  // namespace
 
 void migrate_storage_worker(MigrationJob job) {
+    std::optional<Steps> steps;
     std::optional<std::uint64_t> copied_all;
     MigrationFinished finished;
     try {
-        finished = run(job, copied_all);
+        finished = run(job, steps, copied_all);
     } catch (const std::exception& e) {
         finished = {unexpected_error(e.what())};
     } catch (...) {
@@ -172,6 +194,8 @@ void migrate_storage_worker(MigrationJob job) {
         copied.delete_error = std::get<std::string>(finished.result);
         finished.result = std::move(copied);
     }
+    // Every file was copied: the bar ends full, whatever the removal did.
+    if (copied_all) steps->up_to(*copied_all);
     job.progress.send(std::move(finished));
 }
 
