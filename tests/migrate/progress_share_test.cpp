@@ -47,8 +47,8 @@ TEST(ProgressShare, SmallRunsShowEveryStepAndEndFull) {
 }
 
 TEST(ProgressShare, ALargeRunNeverRunsAheadAndTheRemovalMovesTheBar) {
-    for (const std::uint64_t files : {2ull, 9ull, 250ull, 10000ull}) {
-        for (const std::uint64_t removals : {1ull, files / 3 + 1, files + 270}) {
+    for (const std::uint64_t files : std::vector<std::uint64_t>{2, 9, 250, 10000}) {
+        for (const std::uint64_t removals : std::vector<std::uint64_t>{1, files / 3 + 1, files + 270}) {
             SCOPED_TRACE(std::to_string(files) + " files, " + std::to_string(removals) + " removals");
             const storage::ProgressShare share = share_progress(files);
             std::uint64_t last = 0;
