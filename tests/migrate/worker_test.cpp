@@ -278,7 +278,7 @@ TEST_F(Migration, FailuresBeforeEveryFileIsCopiedLeaveTheOldFolderComplete) {
         if (c.plan.op == sys::faults::Op::create_folder)
             start += quoted(target.path() / L"diary" / L"2024" / L"01");
         EXPECT_EQ(run.error().rfind(start, 0), 0u) << run.error();
-        // Copies are counted once flushed, a few at a time.
+        // The bar never shows more than was copied.
         EXPECT_LE(run.progress_done().size(), c.copies_before);
         EXPECT_EQ(read_tree(old_root), kNotes);
         EXPECT_EQ(read_tree(target.path()).size(), c.copies_before);

@@ -90,11 +90,11 @@ struct Steps {
     }
 };
 
-// Each copy reaches the disk before it counts: the old files go once every
-// copy is there, and a power cut after that must not find a note only in a
-// copy whose bytes were never written. Flushes run side by side, so that
-// the file system can commit them together.
-std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uint64_t& done, Steps& steps) {
+// Every copy reaches the disk before the first old file goes: a power cut
+// after that must not find a note only in a copy whose bytes were never
+// written. Flushes run side by side, so that the file system can commit
+// them together.
+std::optional<std::string> flush_copies(std::vector<Copied>& copied) {
     constexpr std::size_t kFlushThreads = 8;
     std::vector<std::error_code> errors(copied.size());
     std::atomic<std::size_t> next{0};
@@ -108,7 +108,6 @@ std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uin
     for (std::thread& helper : helpers) helper.join();
     for (std::size_t i = 0; i < copied.size(); ++i) {
         if (errors[i]) return copy_error(copied[i].file->path, copied[i].dst, errors[i]);
-        steps.up_to(steps_after_copies(steps.share, ++done));
     }
     copied.clear();
     return std::nullopt;
@@ -116,10 +115,8 @@ std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uin
 
 std::optional<std::string> copy_files(const MigrationListing& listing, const fs::path& new_dir,
                                       Steps& steps) {
-    // Small enough that the bar still moves several times a second; the
-    // first ones smaller still, so that it starts moving at once.
+    // Flushed a few at a time, so that the wait for one batch stays short.
     constexpr std::size_t kBatch = 32;
-    std::size_t batch = 1;
     std::set<fs::path> created;
     std::vector<Copied> copied;
     std::uint64_t done = 0;
@@ -139,13 +136,13 @@ std::optional<std::string> copy_files(const MigrationListing& listing, const fs:
         if (const std::error_code error = sys::copy_file_no_replace(file.path, dst)) {
             return copy_error(file.path, dst, error);
         }
+        steps.up_to(steps_after_copies(steps.share, ++done));
         copied.push_back({&file, std::move(dst)});
-        if (copied.size() == batch) {
-            if (auto failed = flush_and_count(copied, done, steps)) return failed;
-            batch = std::min(batch * 2, kBatch);
+        if (copied.size() == kBatch) {
+            if (auto failed = flush_copies(copied)) return failed;
         }
     }
-    return flush_and_count(copied, done, steps);
+    return flush_copies(copied);
 }
 
 std::string unexpected_error(const char* what) {
