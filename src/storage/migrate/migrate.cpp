@@ -44,18 +44,20 @@ std::optional<std::string> check_folders(const fs::path& root, const fs::path& n
 
 // Nothing can be at a destination whose folder is missing, nor in a folder
 // whose parent is: a new or empty target costs a look or two, not one per
-// folder or file.
-bool folder_there(const fs::path& folder, const fs::path& new_dir, std::map<fs::path, bool>& known) {
-    if (const auto it = known.find(folder); it != known.end()) return it->second;
+// folder or file. Paths are kept as text: comparing them as paths costs
+// more than the looks under Wine.
+bool folder_there(const fs::path& folder, const fs::path& new_dir, std::map<std::wstring, bool>& known) {
+    if (const auto it = known.find(folder.native()); it != known.end()) return it->second;
     const fs::path parent = folder.parent_path();
     const bool below = folder != new_dir && parent != folder && !parent.empty();
     const bool there = (!below || folder_there(parent, new_dir, known)) && sys::exists(folder);
-    known.emplace(folder, there);
+    known.emplace(folder.native(), there);
     return there;
 }
 
 std::optional<std::string> find_conflict(const MigrationListing& listing, const fs::path& new_dir) {
-    std::map<fs::path, bool> known;
+    if (!sys::exists(new_dir)) return std::nullopt;
+    std::map<std::wstring, bool> known;
     for (const ListedFile& file : listing.files) {
         const fs::path dst = new_dir / file.relative;
         if (!folder_there(dst.parent_path(), new_dir, known) || !sys::exists(dst)) continue;
