@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/current_doc.h"
+#include "app/settings_save.h"
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "platform/dialog/boxes.h"
@@ -187,9 +188,7 @@ void migrate_to(app::AppState& state, const fs::path& folder) {
         outcome = run_worker(state, folder);
         if (outcome && std::holds_alternative<storage::MigrationCopied>(*outcome)) {
             state.notes.settings.storage_dir = folder;
-            if (base::Status saved = storage::save_settings(state.notes.settings); !saved) {
-                state.errors.pending_error = storage::settings_save_error_text(saved.error());
-            }
+            app::save_settings_or_report(state);
             (void)app::reload_storage(state);  // a failure is its pending error, shown below
         }
     }
