@@ -12,8 +12,6 @@
 
 #include "base/utf8.h"
 #include "storage/meta/meta_store.h"
-#include "storage/migrate/cleanup.h"
-#include "storage/migrate/listing.h"
 #include "storage/migrate/migrate.h"
 #include "support/env_guard.h"
 #include "support/fixture.h"
@@ -278,7 +276,7 @@ TEST_F(Migration, FailuresBeforeEveryFileIsCopiedLeaveTheOldFolderComplete) {
         if (c.plan.op == sys::faults::Op::create_folder)
             start += quoted(target.path() / L"diary" / L"2024" / L"01");
         EXPECT_EQ(run.error().rfind(start, 0), 0u) << run.error();
-        // The bar never shows more than was copied.
+        // One message after each copy made.
         EXPECT_LE(run.progress_done().size(), c.copies_before);
         EXPECT_EQ(read_tree(old_root), kNotes);
         EXPECT_EQ(read_tree(target.path()).size(), c.copies_before);
@@ -345,32 +343,6 @@ TEST_F(Migration, AFileHeldOpenIsLeftInTheOldFolderAndNamed) {
     EXPECT_EQ(run.copied().delete_error->rfind("Failed to delete the old file: " + quoted(topic), 0), 0u);
     EXPECT_EQ(run.copied().left, std::vector<fs::path>{topic});
     EXPECT_EQ(read_tree(old_root), (Tree{{"topics/计划.txt", "# 计划\n"}}));
-}
-
-TEST_F(Migration, TheRemovalReportsEachStepSoThatTheBarCanFollowIt) {
-    storage::MigrationListing listing;
-    ASSERT_TRUE(storage::list_migration_files(old_root, listing).ok());
-    const std::size_t files = listing.files.size();
-    ASSERT_EQ(files, kNotes.size());
-    std::vector<std::uint64_t> done;
-    std::vector<std::uint64_t> totals;
-    std::vector<std::size_t> gone;  // listed files no longer there at each step
-    const storage::CleanupResult cleanup =
-        storage::remove_old_files(old_root, listing, [&](std::uint64_t d, std::uint64_t total) {
-            done.push_back(d);
-            totals.push_back(total);
-            gone.push_back(static_cast<std::size_t>(
-                std::count_if(listing.files.begin(), listing.files.end(),
-                              [](const storage::ListedFile& f) { return !sys::exists(f.path); })));
-        });
-    EXPECT_TRUE(cleanup.left.empty());
-    ASSERT_GT(done.size(), files);  // the emptied folders are steps too
-    for (std::size_t i = 0; i < done.size(); ++i) {
-        EXPECT_EQ(done[i], i + 1);
-        EXPECT_EQ(totals[i], done.size());
-        EXPECT_EQ(gone[i], std::min(i + 1, files)) << "step " << i + 1;
-    }
-    for (const char* section : {"diary", "topics", "memos"}) EXPECT_FALSE(sys::exists(old_root / section));
 }
 
 TEST(MigrationLinks, CopiesWhatLinksShowAndRemovesOnlyTheLinks) {

@@ -63,31 +63,19 @@ std::vector<fs::path> emptied_folders(const fs::path& root, const MigrationListi
 
 }  // namespace
 
-CleanupResult remove_old_files(const fs::path& root, const MigrationListing& listing,
-                               const RemovalProgress& progress) {
+CleanupResult remove_old_files(const fs::path& root, const MigrationListing& listing) {
     CleanupResult out;
     const auto note = [&](const fs::path& path, const std::error_code& error) {
         if (!out.first_error) out.first_error = delete_error(path, error);
     };
-    const std::vector<fs::path> folders = emptied_folders(root, listing);
-    const auto files =
-        static_cast<std::uint64_t>(std::count_if(listing.files.begin(), listing.files.end(),
-                                                 [](const ListedFile& file) { return !file.behind_link; }));
-    const std::uint64_t total = files + listing.folder_links.size() + folders.size();
-    std::uint64_t done = 0;
     for (const ListedFile& file : listing.files) {
         if (file.behind_link) continue;
         if (const std::error_code error = sys::remove_file(file.path)) note(file.path, error);
-        progress(++done, total);
     }
     for (const fs::path& link : listing.folder_links) {
         if (const std::error_code error = sys::remove_folder(link)) note(link, error);
-        progress(++done, total);
     }
-    for (const fs::path& folder : folders) {
-        (void)sys::remove_folder(folder);
-        progress(++done, total);
-    }
+    for (const fs::path& folder : emptied_folders(root, listing)) (void)sys::remove_folder(folder);
     for (const wchar_t* section : {L"diary", L"topics", L"memos"}) {
         const fs::path folder = root / section;
         const auto attributes = sys::attributes(folder);

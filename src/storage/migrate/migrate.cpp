@@ -12,7 +12,6 @@
 #include "storage/migrate/cleanup.h"
 #include "storage/migrate/listing.h"
 #include "storage/migrate/path_overlap.h"
-#include "storage/migrate/progress_share.h"
 #include "sys/fs.h"
 
 namespace fs = std::filesystem;
@@ -81,17 +80,6 @@ struct Copied {
     fs::path dst;
 };
 
-// Sends each step of the bar once, in order, from 1 to the number of files.
-struct Steps {
-    base::Sender<MigrationMsg>& progress;
-    ProgressShare share;
-    std::uint64_t sent = 0;
-
-    void up_to(std::uint64_t steps) {
-        while (sent < steps) progress.send(MigrationProgress{++sent, share.files});
-    }
-};
-
 // Every copy reaches the disk before the first old file goes: a power cut
 // after that must not find a note only in a copy whose bytes were never
 // written. Flushes run side by side, so that the file system can commit
@@ -116,9 +104,10 @@ std::optional<std::string> flush_copies(std::vector<Copied>& copied) {
 }
 
 std::optional<std::string> copy_files(const MigrationListing& listing, const fs::path& new_dir,
-                                      Steps& steps) {
+                                      base::Sender<MigrationMsg>& progress) {
     // Flushed a few at a time, so that the wait for one batch stays short.
     constexpr std::size_t kBatch = 32;
+    const std::uint64_t total = listing.files.size();
     std::set<fs::path> created;
     std::vector<Copied> copied;
     std::uint64_t done = 0;
@@ -138,7 +127,7 @@ std::optional<std::string> copy_files(const MigrationListing& listing, const fs:
         if (const std::error_code error = sys::copy_file_no_replace(file.path, dst)) {
             return copy_error(file.path, dst, error);
         }
-        steps.up_to(steps_after_copies(steps.share, ++done));
+        progress.send(MigrationProgress{++done, total});
         copied.push_back({&file, std::move(dst)});
         if (copied.size() == kBatch) {
             if (auto failed = flush_copies(copied)) return failed;
@@ -152,20 +141,16 @@ std::string unexpected_error(const char* what) {
                        {what});
 }
 
-MigrationFinished run(MigrationJob& job, std::optional<Steps>& steps,
-                      std::optional<std::uint64_t>& copied_all) {
+MigrationFinished run(MigrationJob& job, std::optional<std::uint64_t>& copied_all) {
     const fs::path& root = job.storage.root;
     if (auto refused = check_folders(root, job.new_dir)) return {std::move(*refused)};
     MigrationListing listing;
     if (base::Status listed = list_migration_files(root, listing); !listed) return {listed.error().text()};
     if (auto conflict = find_conflict(listing, job.new_dir)) return {std::move(*conflict)};
-    steps.emplace(Steps{job.progress, share_progress(listing.files.size())});
-    if (auto failed = copy_files(listing, job.new_dir, *steps)) return {std::move(*failed)};
+    if (auto failed = copy_files(listing, job.new_dir, job.progress)) return {std::move(*failed)};
     copied_all = listing.files.size();
 
-    CleanupResult cleanup = remove_old_files(root, listing, [&](std::uint64_t done, std::uint64_t total) {
-        steps->up_to(steps_after_removals(steps->share, done, total));
-    });
+    CleanupResult cleanup = remove_old_files(root, listing);
     meta::reset_cache(*job.storage.meta);
     // Creates the sections a folder without files would lack.
     (void)open_storage(job.new_dir);
@@ -175,11 +160,10 @@ MigrationFinished run(MigrationJob& job, std::optional<Steps>& steps,
 }  // namespace
 
 void migrate_storage_worker(MigrationJob job) {
-    std::optional<Steps> steps;
     std::optional<std::uint64_t> copied_all;
     MigrationFinished finished;
     try {
-        finished = run(job, steps, copied_all);
+        finished = run(job, copied_all);
     } catch (const std::exception& e) {
         finished = {unexpected_error(e.what())};
     } catch (...) {
@@ -193,8 +177,6 @@ void migrate_storage_worker(MigrationJob job) {
         copied.delete_error = std::get<std::string>(finished.result);
         finished.result = std::move(copied);
     }
-    // Every file was copied: the bar ends full, whatever the removal did.
-    if (copied_all) steps->up_to(*copied_all);
     job.progress.send(std::move(finished));
 }
 

@@ -16,11 +16,8 @@
 
 namespace storage {
 
-// The bar's steps, one by one from 1 to `total`, the number of files. Step j
-// never comes before the j-th copy; the last steps come with the removal of
-// the old files, so that the bar is full only when the move is.
 struct MigrationProgress {
-    std::uint64_t done = 0;
+    std::uint64_t done = 0;  // from 1 to `total`, after each copied file
     std::uint64_t total = 0;
 };
 
