@@ -1,7 +1,7 @@
 // Moving a storage folder of 10,000 files holding 200 MB, against the floor
 // of the same work done bare: CopyFileW of every file, then DeleteFileW of
-// every old one. Also the longest wait between two progress messages, which
-// the progress bar follows.
+// every old one. Also how long the progress bar stands still: until the
+// first progress message, between two, and from the last to the end.
 
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "storage/migrate/listing.h"
 #include "storage/migrate/migrate.h"
 
 namespace fs = std::filesystem;
@@ -101,7 +102,7 @@ struct MigrationFigures {
     double total_ms = 0;
     double first_progress_ms = 0;  // listing and checks before the first copy
     double longest_progress_gap_ms = 0;
-    double last_progress_to_finished_ms = 0;  // removing the old files
+    double last_progress_to_finished_ms = 0;
     std::uint64_t progress_messages = 0;
     bool ok = false;
 };
@@ -161,6 +162,11 @@ int main() {
         ++next;
         const MigrationFigures m = migrate(folder(next), folder(next + 1));
         ++next;
+        // What comes before the first copy can show: the whole list is made first.
+        const auto listing_start = Clock::now();
+        storage::MigrationListing listing;
+        (void)storage::list_migration_files(folder(next), listing);
+        const double listing_ms = ms_since(listing_start);
         std::printf("round %d: floor (CopyFileW + DeleteFileW) %.0f ms, of which deleting %.0f ms\n",
                     round + 1, bare.total_ms, bare.delete_ms);
         std::printf("  migration %.0f ms = %.2f x floor%s\n", m.total_ms, m.total_ms / bare.total_ms,
@@ -170,6 +176,10 @@ int main() {
             "from the last to Finished\n",
             static_cast<unsigned long long>(m.progress_messages), m.first_progress_ms,
             m.longest_progress_gap_ms, m.last_progress_to_finished_ms);
+        std::printf("  listing the folder alone %.0f ms\n", listing_ms);
+        std::printf(
+            "  the bar stands still at most %.0f ms\n",
+            std::max({m.first_progress_ms, m.longest_progress_gap_ms, m.last_progress_to_finished_ms}));
     }
     fs::remove_all(base, ec);
     return 0;

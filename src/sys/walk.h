@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
+#include <system_error>
 
 #include "sys/fs.h"
 
@@ -24,6 +26,19 @@ struct WalkStep {
 // only when `visit` returns true for it (the result is ignored for files).
 // An unreadable folder is passed over.
 void walk(const std::filesystem::path& root, Links links, const std::function<bool(const WalkStep&)>& visit);
+
+struct WalkFailure {
+    std::filesystem::path folder;
+    std::error_code error;
+};
+
+// The same walk, ended by the first folder that cannot be read (the root
+// included), which it gives back. `follows_link`, when set, hears of each
+// folder link the walk is about to follow, after its visit and before its
+// entries; a link that would close a loop is not followed, nor heard of.
+[[nodiscard]] std::optional<WalkFailure> walk_until_unreadable(
+    const std::filesystem::path& root, Links links, const std::function<bool(const WalkStep&)>& visit,
+    const std::function<void(const WalkStep&)>& follows_link = {});
 
 // Folders entered by a walk that follows links, by their identity on disk.
 class FolderVisits {

@@ -276,7 +276,7 @@ TEST_F(Migration, FailuresBeforeEveryFileIsCopiedLeaveTheOldFolderComplete) {
         if (c.plan.op == sys::faults::Op::create_folder)
             start += quoted(target.path() / L"diary" / L"2024" / L"01");
         EXPECT_EQ(run.error().rfind(start, 0), 0u) << run.error();
-        // Copies are counted once flushed, a few at a time.
+        // One message after each copy made.
         EXPECT_LE(run.progress_done().size(), c.copies_before);
         EXPECT_EQ(read_tree(old_root), kNotes);
         EXPECT_EQ(read_tree(target.path()).size(), c.copies_before);
@@ -373,26 +373,39 @@ TEST(MigrationLinks, CopiesWhatLinksShowAndRemovesOnlyTheLinks) {
 
 TEST(MigrationCrash, AStopAfterAnyCallAndAPowerCutLoseNoNote) {
     const testing_support::LanguageGuard english{1};
-    const auto run_to = [](std::uint64_t k, Tree& old_after, Tree& new_after, std::uint64_t& calls) {
+    struct Stopped {
+        std::vector<sys::faults::Op> ops;  // every call made, in order
+        bool crashed = false;
+        Tree old_after, new_after;
+    };
+    const auto run_to = [](std::uint64_t k) {
         TempDir dir;
         plant(dir, "old", kNotes);
         sys::faults::crash_after(k);
         (void)migrate(dir / "old", dir / "new");
-        calls = sys::faults::calls_total();
+        Stopped out;
+        for (const sys::faults::Call& call : sys::faults::trace()) out.ops.push_back(call.op);
+        out.crashed = sys::faults::crashed();
         // Bytes the system had not written yet become zeros.
         sys::faults::power_cut(sys::faults::Loss::zeros);
         expect_every_note_whole(kNotes, dir / "old", dir / "new");
-        old_after = read_tree(dir / "old");
-        new_after = read_tree(dir / "new");
+        out.old_after = read_tree(dir / "old");
+        out.new_after = read_tree(dir / "new");
+        return out;
     };
-    Tree old_after, new_after;
-    std::uint64_t total = 0;
-    run_to(UINT64_MAX, old_after, new_after, total);
-    ASSERT_EQ(new_after, kNotes);
+    const Stopped whole = run_to(UINT64_MAX - 1);
+    ASSERT_FALSE(whole.crashed);
+    ASSERT_EQ(whole.new_after, kNotes);
+    const std::uint64_t total = whole.ops.size();
     ASSERT_GT(total, kNotes.size());
     for (std::uint64_t k = 0; k < total; ++k) {
-        SCOPED_TRACE("stopped after call " + std::to_string(k));
-        std::uint64_t calls = 0;
-        run_to(k, old_after, new_after, calls);
+        SCOPED_TRACE("stopped after call " + std::to_string(k) + " of " + std::to_string(total));
+        const Stopped stopped = run_to(k);
+        // The run went the same way up to call k and was stopped by call k + 1,
+        // so every call of the whole run is a stop that was tried.
+        ASSERT_TRUE(stopped.crashed);
+        ASSERT_GT(stopped.ops.size(), k);
+        EXPECT_TRUE(std::equal(whole.ops.begin(), whole.ops.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                               stopped.ops.begin()));
     }
 }

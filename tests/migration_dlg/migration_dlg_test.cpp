@@ -39,6 +39,10 @@ struct Seen {
     bool main_enabled_during = true;
     bool survived_close = true;
     bool quit_posted = false;
+    // The progress window's client size and controls, as first seen.
+    SIZE client{};
+    RECT target{};
+    RECT bar{};
 };
 // Post a quit message once the progress window shows.
 bool quit_during_migration = false;
@@ -68,6 +72,19 @@ HWND thread_window_of_class(const wchar_t* class_name) {
 // Closes each box as it comes up and watches the progress window.
 void CALLBACK watch_tick(HWND, UINT, UINT_PTR, DWORD) {
     if (HWND progress = thread_window_of_class(ui::migration_dlg::kMigrateDialogClass)) {
+        if (!seen.progress_window) {
+            RECT client{};
+            GetClientRect(progress, &client);
+            seen.client = {client.right, client.bottom};
+            const auto place = [&](int id) {
+                RECT r{};
+                GetWindowRect(GetDlgItem(progress, id), &r);
+                MapWindowPoints(nullptr, progress, reinterpret_cast<POINT*>(&r), 2);
+                return RECT{r.left, r.top, r.right - r.left, r.bottom - r.top};
+            };
+            seen.target = place(101);
+            seen.bar = place(102);
+        }
         seen.progress_window = true;
         seen.tool_enabled_during = seen.tool_enabled_during && IsWindowEnabled(tool_window);
         seen.main_enabled_during = seen.main_enabled_during && IsWindowEnabled(main_window);
@@ -222,4 +239,40 @@ TEST_F(MigrationDialog, UnsavedTextThatCannotBeSavedStopsTheMigration) {
     EXPECT_FALSE(sys::exists(new_root));
     EXPECT_EQ(state->notes.storage.root, old_root);
     EXPECT_TRUE(state->editor.dirty);
+}
+
+TEST_F(MigrationDialog, TheWindowIsLaidOutAtTheMainWindowsDpiWhateverTheEditorFontSize) {
+    // Left, top, width and height of the target text and the bar.
+    const struct {
+        std::uint32_t dpi;
+        float font_size;
+        SIZE client;
+        RECT target;
+        RECT bar;
+    } cases[] = {
+        {96, 10.0f, {560, 170}, {16, 16, 528, 24}, {16, 60, 528, 22}},
+        {96, 15.0f, {560, 170}, {16, 16, 528, 24}, {16, 60, 528, 22}},
+        {144, 10.0f, {840, 255}, {24, 24, 792, 36}, {24, 90, 792, 33}},
+        {144, 15.0f, {840, 255}, {24, 24, 792, 36}, {24, 90, 792, 33}},
+    };
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " DPI, font size " + std::to_string(c.font_size));
+        state->view.fonts = editor::build_font_set(c.dpi, c.font_size, "");
+        seen = {};
+        const fs::path to = dir / ("round " + std::to_string(++round));
+        ui::migration_dlg::migrate_to(*state, to);
+        ASSERT_TRUE(seen.progress_window);
+        ASSERT_EQ(state->notes.storage.root, to) << "the migration did not finish";
+        EXPECT_EQ(seen.client.cx, c.client.cx);
+        EXPECT_GE(seen.client.cy,
+                  c.client.cy);  // sized for a dialog caption; the tool-window caption is lower
+        EXPECT_TRUE(same(seen.target, c.target)) << seen.target.left << "," << seen.target.top << " "
+                                                 << seen.target.right << "x" << seen.target.bottom;
+        EXPECT_TRUE(same(seen.bar, c.bar))
+            << seen.bar.left << "," << seen.bar.top << " " << seen.bar.right << "x" << seen.bar.bottom;
+    }
 }

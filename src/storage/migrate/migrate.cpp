@@ -41,19 +41,25 @@ std::optional<std::string> check_folders(const fs::path& root, const fs::path& n
     return std::nullopt;
 }
 
-// Nothing can be at a destination whose folder is missing, so only the
-// folders are looked at until one exists: a new or empty target costs one
-// look per folder, not one per file.
+// Nothing can be at a destination whose folder is missing, nor in a folder
+// whose parent is: a new or empty target costs a look or two, not one per
+// folder or file. Paths are kept as text: comparing them as paths costs
+// more than the looks under Wine.
+bool folder_there(const fs::path& folder, const fs::path& new_dir, std::map<std::wstring, bool>& known) {
+    if (const auto it = known.find(folder.native()); it != known.end()) return it->second;
+    const fs::path parent = folder.parent_path();
+    const bool below = folder != new_dir && parent != folder && !parent.empty();
+    const bool there = (!below || folder_there(parent, new_dir, known)) && sys::exists(folder);
+    known.emplace(folder.native(), there);
+    return there;
+}
+
 std::optional<std::string> find_conflict(const MigrationListing& listing, const fs::path& new_dir) {
-    std::map<fs::path, bool> folder_exists;
+    if (!sys::exists(new_dir)) return std::nullopt;
+    std::map<std::wstring, bool> known;
     for (const ListedFile& file : listing.files) {
         const fs::path dst = new_dir / file.relative;
-        const fs::path parent = dst.parent_path();
-        auto known = folder_exists.find(parent);
-        if (known == folder_exists.end()) {
-            known = folder_exists.emplace(parent, sys::exists(parent)).first;
-        }
-        if (!known->second || !sys::exists(dst)) continue;
+        if (!folder_there(dst.parent_path(), new_dir, known) || !sys::exists(dst)) continue;
         return i18n_format(pick("A file with the same name already exists in the destination: {}\nMigration "
                                 "aborted; resolve the conflict first",
                                 "目标目录已存在同名文件：{}\n迁移已中止，请先处理冲突文件"),
@@ -74,12 +80,11 @@ struct Copied {
     fs::path dst;
 };
 
-// Each copy reaches the disk before it counts: the old files go once every
-// copy is there, and a power cut after that must not find a note only in a
-// copy whose bytes were never written. Flushes run side by side, so that
-// the file system can commit them together.
-std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uint64_t& done,
-                                           std::uint64_t total, base::Sender<MigrationMsg>& progress) {
+// Every copy reaches the disk before the first old file goes: a power cut
+// after that must not find a note only in a copy whose bytes were never
+// written. Flushes run side by side, so that the file system can commit
+// them together.
+std::optional<std::string> flush_copies(std::vector<Copied>& copied) {
     constexpr std::size_t kFlushThreads = 8;
     std::vector<std::error_code> errors(copied.size());
     std::atomic<std::size_t> next{0};
@@ -93,7 +98,6 @@ std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uin
     for (std::thread& helper : helpers) helper.join();
     for (std::size_t i = 0; i < copied.size(); ++i) {
         if (errors[i]) return copy_error(copied[i].file->path, copied[i].dst, errors[i]);
-        progress.send(MigrationProgress{++done, total});
     }
     copied.clear();
     return std::nullopt;
@@ -101,7 +105,7 @@ std::optional<std::string> flush_and_count(std::vector<Copied>& copied, std::uin
 
 std::optional<std::string> copy_files(const MigrationListing& listing, const fs::path& new_dir,
                                       base::Sender<MigrationMsg>& progress) {
-    // Small enough that the bar still moves several times a second.
+    // Flushed a few at a time, so that the wait for one batch stays short.
     constexpr std::size_t kBatch = 32;
     const std::uint64_t total = listing.files.size();
     std::set<fs::path> created;
@@ -123,12 +127,13 @@ std::optional<std::string> copy_files(const MigrationListing& listing, const fs:
         if (const std::error_code error = sys::copy_file_no_replace(file.path, dst)) {
             return copy_error(file.path, dst, error);
         }
+        progress.send(MigrationProgress{++done, total});
         copied.push_back({&file, std::move(dst)});
         if (copied.size() == kBatch) {
-            if (auto failed = flush_and_count(copied, done, total, progress)) return failed;
+            if (auto failed = flush_copies(copied)) return failed;
         }
     }
-    return flush_and_count(copied, done, total, progress);
+    return flush_copies(copied);
 }
 
 std::string unexpected_error(const char* what) {

@@ -32,25 +32,10 @@ fs::path migration_path_form(const fs::path& path) {
 }
 
 std::vector<std::wstring> folded_components(const fs::path& path) {
-    std::wstring text = path.native();
-    std::replace(text.begin(), text.end(), L'/', L'\\');
     std::vector<std::wstring> out;
-    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) {
-        text = text.substr(8);
-        out.push_back(L"\\\\");
-    } else if (text.rfind(L"\\\\?\\", 0) == 0) {
-        text = text.substr(4);
-    } else if (text.rfind(L"\\\\", 0) == 0) {
-        text = text.substr(2);
-        out.push_back(L"\\\\");
-    }
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(L'\\', start);
-        if (end == std::wstring::npos) end = text.size();
-        const std::wstring component = text.substr(start, end - start);
-        if (!component.empty() && component != L".") out.push_back(sys::fold_case(component));
-        start = end + 1;
+    for (const fs::path& part : path.lexically_normal()) {
+        if (part.empty() || part == L".") continue;
+        out.push_back(sys::fold_case(part.native()));
     }
     return out;
 }

@@ -14,8 +14,9 @@ namespace storage {
 // appended; the full path when nothing of it exists.
 [[nodiscard]] std::filesystem::path migration_path_form(const std::filesystem::path& path);
 
-// The path's components as the file system compares them (case folded), the
-// long-path prefix and empty components left out.
+// The path's components as the file system compares them: "." and ".."
+// resolved, separators made one, letter case folded. The forms compared
+// here come without the long-path prefix.
 [[nodiscard]] std::vector<std::wstring> folded_components(const std::filesystem::path& path);
 
 enum class FolderRelation { apart, same, inside, parent };

@@ -2,17 +2,18 @@
 
 #include <commctrl.h>
 
-#include <cmath>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "app/current_doc.h"
+#include "app/settings_save.h"
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "platform/dialog/boxes.h"
 #include "platform/dialog/kit.h"
+#include "platform/dialog/metrics.h"
 #include "platform/dialog/picker.h"
 #include "platform/window.h"
 #include "storage/migrate/migrate.h"
@@ -35,7 +36,6 @@ constexpr int kProgressBar = 102;
 struct MigrateDialog : DialogFrame {
     explicit MigrateDialog(base::Receiver<MigrationMsg> r) : receiver(std::move(r)) {}
 
-    HWND window = nullptr;
     base::Receiver<MigrationMsg> receiver;
     std::uint64_t done = 0;
     std::uint64_t total = 1;
@@ -50,14 +50,14 @@ void migrate_dialog_keys(void* context, DialogKey key) {
 void show_progress(MigrateDialog& record, const storage::MigrationProgress& progress) {
     record.done = progress.done;
     record.total = std::max<std::uint64_t>(progress.total, 1);
-    const HWND bar = GetDlgItem(record.window, kProgressBar);
+    const HWND bar = GetDlgItem(record.hwnd, kProgressBar);
     SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(record.total));
     SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(record.done), 0);
 }
 
 void finish(MigrateDialog& record, MigrationOutcome outcome) {
     record.outcome = std::move(outcome);
-    KillTimer(record.window, kPollTimer);
+    KillTimer(record.hwnd, kPollTimer);
     platform::dialog::close_dialog(record, platform::dialog::DialogResult::Ok);
 }
 
@@ -67,10 +67,6 @@ void on_poll(MigrateDialog& record) {
     PollResult polled = poll_channel(record.receiver);
     if (polled.latest) show_progress(record, *polled.latest);
     if (polled.outcome) finish(record, std::move(*polled.outcome));
-}
-
-int scaled(float dip, std::uint32_t dpi) {
-    return static_cast<int>(std::lround(static_cast<double>(dip) * dpi / 96.0));
 }
 
 // Every window of the program but the progress window: the main window is
@@ -103,7 +99,9 @@ struct PausedWatch {
 };
 
 void add_controls(MigrateDialog& record, const fs::path& folder, std::uint32_t dpi) {
-    const auto px = [&](float dip) { return scaled(dip, dpi); };
+    // The main window's DPI, as the window's own size: the progress window
+    // may land on a monitor of another DPI.
+    const auto px = [&](float dip) { return platform::dialog::scale_dip(dip, dpi); };
     const std::string text =
         i18n::i18n_format(i18n::text(i18n::TextId::MigratingTo), {base::utf8::from_path(folder)});
     platform::dialog::add_control(record, L"STATIC", text, SS_NOPREFIX, 0, kTargetText, px(16), px(16),
@@ -125,20 +123,19 @@ std::optional<MigrationOutcome> run_worker(app::AppState& state, const fs::path&
         return std::nullopt;
     }
     record.key_context = &record;
-    record.window = record.hwnd;
     add_controls(record, folder, dpi);
     try {
         std::thread(storage::migrate_storage_worker,
                     storage::MigrationJob{std::move(channel.sender), state.notes.storage, folder})
             .detach();
     } catch (const std::system_error& e) {
-        DestroyWindow(record.window);
+        DestroyWindow(record.hwnd);
         return MigrationOutcome{i18n::i18n_format(
             i18n::pick("Failed to start the migration: {}", "无法启动迁移：{}"), {e.what()})};
     }
-    SetTimer(record.window, kPollTimer, kPollMs, nullptr);
-    platform::dialog::show_dialog(record.window, kTargetText);
-    platform::dialog::run_modal(main, record.window);
+    SetTimer(record.hwnd, kPollTimer, kPollMs, nullptr);
+    platform::dialog::show_dialog(record.hwnd, kTargetText);
+    platform::dialog::run_modal(main, record.hwnd);
     // A quit message ends the modal loop early; the worker still owns the
     // folders, so its result is awaited before anything else happens.
     if (!record.outcome) record.outcome = wait_for_outcome(record.receiver);
@@ -191,9 +188,7 @@ void migrate_to(app::AppState& state, const fs::path& folder) {
         outcome = run_worker(state, folder);
         if (outcome && std::holds_alternative<storage::MigrationCopied>(*outcome)) {
             state.notes.settings.storage_dir = folder;
-            if (base::Status saved = storage::save_settings(state.notes.settings); !saved) {
-                state.errors.pending_error = storage::settings_save_error_text(saved.error());
-            }
+            app::save_settings_or_report(state);
             (void)app::reload_storage(state);  // a failure is its pending error, shown below
         }
     }
