@@ -182,12 +182,12 @@ int main(int argc, char** argv) {
             !ui::history_dlg::build_history_dialog(rec))
             return 1;
         const auto made = Clock::now();
-        ShowWindow(rec.window, SW_SHOW);
-        UpdateWindow(rec.window);
+        ShowWindow(rec.hwnd, SW_SHOW);
+        UpdateWindow(rec.hwnd);
         const auto painted_now = Clock::now();
         built.push_back(ms(made - start));
         shown.push_back(ms(painted_now - made));
-        DestroyWindow(rec.window);
+        DestroyWindow(rec.hwnd);
     }
 
     std::printf("%d opens each:\n", opens);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/nav.h"
+#include "app/settings_save.h"
 #include "base/utf8.h"
 #include "history/snapshot_log.h"
 #include "i18n/texts.h"
@@ -189,8 +190,7 @@ bool switch_storage_dir(AppState& state, const fs::path& folder) {
         return false;
     }
     state.notes.settings.storage_dir = folder;
-    base::Status saved = storage::save_settings(state.notes.settings);
-    if (!saved) state.errors.pending_error = storage::settings_save_error_text(saved.error());
+    save_settings_or_report(state);
     return reload_storage(state);
 }
 

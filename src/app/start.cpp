@@ -36,7 +36,7 @@ ui::storage_dlg::StorageStatus storage_status(const storage::LoadedSettings& loa
     }
     auto opened = storage::open_storage(dir);
     if (!opened) return ui::storage_dlg::build_storage_problem(dir, opened.error().text());
-    return {std::move(*opened), std::nullopt, std::nullopt};
+    return {std::move(*opened), std::nullopt};
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ AppState* build_app_state(HWND window) {
 
     AppState* state = new_app_state(window, std::move(loaded.settings), status.storage, std::move(history));
     state->notes.tidied_diary_days = std::move(listing.diary_days);
-    state->errors.status_error = std::move(status.status_text);
+    state->errors.status_error = status.status_text();
     state->errors.storage_problem = std::move(status.problem);
     return state;
 }

@@ -1,7 +1,5 @@
 #include "storage/documents.h"
 
-#include <functional>
-
 #include "base/utf8.h"
 #include "i18n/texts.h"
 #include "storage/atomic_write.h"
@@ -59,15 +57,10 @@ base::Status save_topic(const Storage& topics, const TopicPath& path, std::strin
                                             {base::utf8::quoted_path(location->file)}),
                                 written.error());
     }
-    // A topic's save always makes it the most recently modified. Only that
-    // field changes, under the lock: the others, read beforehand, could be
-    // none because meta.txt was held at that moment.
-    const std::string key = meta::meta_key(topics.root, location->file);
+    // A topic's save always makes it the most recently modified; only that field changes.
     const auto now = now_local();
-    base::Status stored = meta::meta_update(topics, [&](meta::MetaEntries& entries) {
-        entries[key].modified = now;
-        return true;
-    });
+    base::Status stored =
+        meta::update_entry(topics, location->file, [&](meta::MetaEntry& entry) { entry.modified = now; });
     if (!stored) {
         return base::wrap_error(
             std::string(pick("Failed to update the topic metadata", "更新事务 meta 失败")), stored.error());
@@ -88,19 +81,6 @@ base::Result<DocText> read_memo_visit(const Storage& memos, const std::string& n
     auto text = read_memo(memos.root, name);
     if (!text) return std::move(text).error();
     return DocText{file, std::move(*text)};
-}
-
-// Sets fields of the file's entry and writes meta.txt only when that changed
-// the entry: leaving a document where it was opened costs no write.
-void store_fields(const Storage& storage, const fs::path& file,
-                  const std::function<void(meta::MetaEntry&)>& set) {
-    const std::string key = meta::meta_key(storage.root, file);
-    (void)meta::meta_update(storage, [&](meta::MetaEntries& entries) {
-        meta::MetaEntry& entry = entries[key];
-        const meta::MetaEntry before = entry;
-        set(entry);
-        return !(entry == before);
-    });
 }
 
 }  // namespace
@@ -156,19 +136,19 @@ std::optional<std::uint32_t> doc_scroll_line(const DocStores& stores, const DocI
 void store_scroll_line(const DocStores& stores, const DocId& id, std::uint32_t line) {
     const auto file = doc_path(stores, id);
     if (!file || !is_file(*file)) return;
-    // The recorded fields are taken as loaded under the lock: read before,
-    // they could be none because meta.txt was held at that moment.
+    // Leaving a document where it was opened costs no write; a failed write is not reported.
     if (id.as_topic() != nullptr) {
         const auto file_time = meta::file_time_local(*file);
-        store_fields(stores.topics, *file, [&](meta::MetaEntry& stored) {
+        (void)meta::update_entry(stores.topics, *file, [&](meta::MetaEntry& stored) {
             stored.scroll_line = line;
             if (!stored.modified) stored.modified = file_time;
         });
     } else if (id.as_diary() != nullptr) {
-        store_fields(stores.diary, *file, [&](meta::MetaEntry& stored) { stored.scroll_line = line; });
+        (void)meta::update_entry(stores.diary, *file,
+                                 [&](meta::MetaEntry& stored) { stored.scroll_line = line; });
     } else {
         const auto file_time = meta::file_time_local(*file);
-        store_fields(stores.memos, *file, [&](meta::MetaEntry& stored) {
+        (void)meta::update_entry(stores.memos, *file, [&](meta::MetaEntry& stored) {
             stored.scroll_line = line;
             if (!stored.last_viewed) stored.last_viewed = file_time;
         });

@@ -14,6 +14,8 @@
 #include "ui/nav/panel_paint.h"
 #include "ui/paint/main_paint.h"
 #include "ui/repaint.h"
+#include "ui/search_all/search_all_dialog.h"
+#include "ui/settings_dlg/settings_dlg.h"
 #include "ui/timer_handlers.h"
 #include "ui/window_rules.h"
 
@@ -23,20 +25,8 @@ namespace {
 
 void close_tools(app::AppState& state) {
     find_bar::close_find_bar(state);
-
-    const HWND search_all = state.tools.search_all_window;
-    if (search_all != nullptr) platform::dialog::close_child_window(search_all, state.view.hwnd);
-    SetFocus(state.view.hwnd);
-    state.tools.search_all_window = nullptr;
-    state.editor.search.hit_highlight.reset();
-    repaint(state.view);
-
-    const HWND settings = state.tools.settings_window;
-    state.tools.settings_window = nullptr;
-    if (settings != nullptr) platform::dialog::close_child_window(settings, state.view.hwnd);
-    SetFocus(state.view.hwnd);
-    state.view.editor_focused = true;
-    repaint(state.view);
+    search_all::close_search_all_dialog(state);
+    settings_dlg::close_settings_dialog(state);
 }
 
 bool prepare_back_buffer(BackBuffer& buffer, HDC paint_dc, std::int32_t w, std::int32_t h) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scroll_line.h"
+#include "app/settings_save.h"
 #include "app/start.h"
 #include "base/datetime.h"
 #include "base/utf8.h"
@@ -376,6 +377,39 @@ TEST(StorageFolder, ASwitchWhoseSettingsCannotBeSavedStillLoadsTheFolder) {
         << *app.state.errors.pending_error;
     ASSERT_TRUE(app.state.notes.open_doc.has_value());
     EXPECT_NE(app.state.notes.open_doc->id.as_diary(), nullptr);
+}
+
+// Every settings change is saved through one call; its failure waits as the
+// pending error, in the language of the moment, and the change stays.
+TEST(Settings, ASaveThatFailsBecomesThePendingErrorAndTheChangeStays) {
+    struct Case {
+        std::uint8_t language;
+        bool blocked;
+        std::optional<std::string> error_start;
+    };
+    const Case cases[] = {
+        {1, false, std::nullopt},
+        {1, true, "Failed to save the settings: "},
+        {0, true, "设置保存失败："},
+    };
+    for (const Case& c : cases) {
+        Language language(c.language);
+        App app;
+        const fs::path file = app.dir / "appdata/Velloran/settings.toml";
+        if (c.blocked) fs::create_directories(file / "kept");
+        app.state.notes.settings.font_size = 17.0f;
+        app::save_settings_or_report(app.state);
+        EXPECT_EQ(app.state.notes.settings.font_size, 17.0f);
+        if (!c.error_start) {
+            EXPECT_FALSE(app.state.errors.pending_error.has_value()) << *app.state.errors.pending_error;
+            EXPECT_EQ(storage::load_settings().settings.font_size, 17.0f);
+            continue;
+        }
+        ASSERT_TRUE(app.state.errors.pending_error.has_value());
+        EXPECT_TRUE(app.state.errors.pending_error->starts_with(*c.error_start))
+            << *app.state.errors.pending_error;
+        EXPECT_TRUE(testing_support::exists(file / "kept"));
+    }
 }
 
 TEST(StorageFolder, ASwitchThatLoadsSavesTheNewFolderInTheSettings) {

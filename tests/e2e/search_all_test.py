@@ -45,6 +45,13 @@ def open_dialog(p, w, title):
     return dialog
 
 
+def expect_dialog_titled(p, w, dialog, title):
+    """A window of its own, titled as the user sees it (with the magnifier)."""
+    expect(dialog != w, "the main window was found for the dialog")
+    shown = p.title(dialog)
+    expect(shown == title, f"the dialog is titled {shown!r}, not {title!r}")
+
+
 def closed(p, title):
     return p.xdotool("search", "--onlyvisible", "--name", title)[0] != 0
 
@@ -57,6 +64,7 @@ def hits_open_in_other_documents_and_typing_replaces_the_match(args):
             f.write(b"needle \xc0\xaf not utf-8")
         w = p.window()
         dialog = open_dialog(p, w, "Search all documents$")
+        expect_dialog_titled(p, w, dialog, "🔍 Search all documents")
         p.type("NEEDLE")
         p.key("Return")
         # The first hit is the topic's line 2; the memos come after the topics.
@@ -75,7 +83,6 @@ def hits_open_in_other_documents_and_typing_replaces_the_match(args):
         expect(p.read("memos/broken.txt") == b"needle \xc0\xaf not utf-8", "the unreadable memo changed")
         p.close(w)
         expect(p.wait_exit() == 0, "exit code")
-        expect(dialog is not None, "no dialog")
     with_program(args, case, settings=ENGLISH)
 
 
@@ -113,6 +120,7 @@ def the_start_action_opens_the_dialog_in_chinese(args):
         write(p, "memos/想法.txt", "没有相关内容\n")
         w = p.window()
         dialog = p.window("全文搜索$")
+        expect_dialog_titled(p, w, dialog, "🔍 全文搜索")
         p.focus(dialog)
         settle()
         p.type("计划")

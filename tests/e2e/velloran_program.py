@@ -61,7 +61,18 @@ class Program:
             code, out = self.xdotool("search", "--onlyvisible", "--name", pattern)
             ids = out.split()
             return int(ids[-1]) if code == 0 and ids else None
-        return driver.poll(f"a window named {pattern}", search, timeout=60)
+        try:
+            return driver.poll(f"a window named {pattern}", search, timeout=60)
+        except driver.Failure as e:
+            raise driver.Failure(f"{e}; {self.state()}")
+
+    def state(self):
+        """What a failed wait reports: whether the program still runs, and the windows shown."""
+        code = self.proc.poll()
+        running = "the program still runs" if code is None else f"the program exited with {code}"
+        _, names = self.xdotool("search", "--onlyvisible", "--name", ".")
+        titles = [self.title(w) for w in names.split()[:12]]
+        return f"{running}; windows shown: {titles}; stderr: {self.stderr[-400:]!r}"
 
     def title(self, window):
         return self.xdotool("getwindowname", str(window))[1].strip()

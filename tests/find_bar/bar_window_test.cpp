@@ -19,6 +19,7 @@
 #include "ui/find_bar/bar_rules.h"
 #include "ui/find_bar/find_bar.h"
 #include "ui/input/keys.h"
+#include "ui/layout.h"
 #include "ui/text_area.h"
 #include "window_fixture.h"
 
@@ -128,20 +129,35 @@ TEST_F(FindBarWindow, CtrlFWithAStoredQueryShowsItSelectedAtTheFirstMatch) {
 }
 
 TEST_F(FindBarWindow, CtrlFScrollsToAFarMatchAndLeavesTheCaretWhereItWas) {
+    // 300 lines of one height, the match on line 240: far below the first view.
     std::string text;
     for (int i = 0; i < 300; ++i) text += i == 240 ? "the needle\n" : "line " + std::to_string(i) + "\n";
     load(text, 0);
+    // The size of the view, as the window's first paint tells the editor.
+    const ui::Rect view = ui::text_rect(ui::layout_metrics(state_->view), ui::client_rect(window_));
+    editor().view_width = view.right - view.left;
+    editor().view_height = view.bottom - view.top;
     ASSERT_EQ(editor().scroll_y, 0);
+    ASSERT_GT(editor().lines.size(), 241u);
     editor().search.find_query = "needle";
     ui::input::handle_key(*state_, 'F', kCtrl);
     ASSERT_EQ(counter(), "1/1");
     EXPECT_EQ(editor().cursor, 0u);
-    // The match's line stands a third down the view; the caret is out of it.
-    const auto line = editor::visual_line_at(editor().lines, editor().search.matches[0].start);
-    ASSERT_TRUE(line.has_value());
-    EXPECT_EQ(editor().scroll_y,
-              std::max<std::int32_t>(0, editor().lines[*line].y - editor().view_height / 3));
-    EXPECT_GT(editor().scroll_y, 0);
+
+    const std::int32_t height = editor().lines[1].y - editor().lines[0].y;
+    ASSERT_GT(height, 0);
+    ASSERT_GE(editor().view_height, 6 * height) << "too small a view to tell where the match stands";
+    ASSERT_GT(editor().lines[240].y, editor().view_height) << "the match must lie below the first view";
+    ASSERT_LT(editor().lines[240].y + height, editor().content_height - editor().view_height)
+        << "the match must lie far from the end, so that the view is not held at the bottom";
+    EXPECT_GT(editor().scroll_y, 0);  // the view moved
+    // The match's line is wholly in view, a third down: lines above it stay
+    // in sight, more of them below it.
+    const std::int32_t top = editor().lines[240].y - editor().scroll_y;
+    EXPECT_GE(top, editor().view_height / 4);
+    EXPECT_LE(top + height, editor().view_height / 2);
+    // The caret stayed on line 0, out of the view.
+    EXPECT_LT(editor().lines[0].y + height, editor().scroll_y);
 }
 
 TEST_F(FindBarWindow, EnterStepsWithWrapAndShiftEnterStepsBack) {

@@ -59,7 +59,7 @@ protected:
     }
     void TearDown() override {
         sys::faults::disarm();
-        if (IsWindow(rec.window)) DestroyWindow(rec.window);
+        if (rec.hwnd != owner_ && IsWindow(rec.hwnd)) DestroyWindow(rec.hwnd);
         DestroyWindow(owner_);
     }
 
@@ -67,8 +67,8 @@ protected:
         ASSERT_TRUE(ui::history_dlg::prepare_history_dialog(rec, app.state, doc));
         ASSERT_TRUE(ui::history_dlg::build_history_dialog(rec));
     }
-    HWND item(int id) const { return dlg::control(rec.window, id); }
-    std::string text_of(int id) const { return dlg::get_control_text(rec.window, id); }
+    HWND item(int id) const { return dlg::control(rec.hwnd, id); }
+    std::string text_of(int id) const { return dlg::get_control_text(rec.hwnd, id); }
     std::vector<std::string> list() const {
         std::vector<std::string> rows;
         for (int i = 0; i < dlg::list_count(item(ui::history_dlg::kListId)); ++i)
@@ -77,7 +77,7 @@ protected:
     }
     void choose(int row) {
         dlg::list_set_selection(item(ui::history_dlg::kListId), row);
-        SendMessageW(rec.window, WM_COMMAND, MAKEWPARAM(ui::history_dlg::kListId, LBN_SELCHANGE),
+        SendMessageW(rec.hwnd, WM_COMMAND, MAKEWPARAM(ui::history_dlg::kListId, LBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(item(ui::history_dlg::kListId)));
     }
     void key(int id, WPARAM vk) { SendMessageW(item(id), WM_KEYDOWN, vk, 0); }
@@ -113,7 +113,7 @@ TEST_F(HistoryDialogTest, RowsNewestFirstAndEnterRestoresThePreviewedOne) {
     open(kPlan);
     EXPECT_EQ(text_of(ui::history_dlg::kCountLabelId), "2 snapshot(s) (up to 30 kept per file)");
     EXPECT_EQ(list(), (std::vector<std::string>{"2024-03-07 15:05   1.2 KB", "2024-03-07 14:05   10 B"}));
-    EXPECT_EQ(ui::history_dlg::selected_snapshot_row(rec.window), 0);
+    EXPECT_EQ(ui::history_dlg::selected_snapshot_row(rec.hwnd), 0);
     EXPECT_EQ(text_of(ui::history_dlg::kPreviewId), std::string(1280, 'x'));
     EXPECT_TRUE(IsWindowEnabled(item(ui::history_dlg::kRestoreId)));
 
@@ -125,14 +125,14 @@ TEST_F(HistoryDialogTest, RowsNewestFirstAndEnterRestoresThePreviewedOne) {
     EXPECT_EQ(g_asked[0], "Restore snapshot|This will overwrite “" + plan_path() +
                               "” with the snapshot from 2024-03-07 14:05.\nContinue?|Restore");
     EXPECT_EQ(read_file(app.notes("memos/plan.txt")), "now");
-    EXPECT_TRUE(IsWindow(rec.window));
+    EXPECT_TRUE(IsWindow(rec.hwnd));
 
     g_answer = true;
     key(ui::history_dlg::kListId, VK_RETURN);
     EXPECT_EQ(g_asked.size(), 2u);
     EXPECT_EQ(read_file(app.notes("memos/plan.txt")), "first\nline");
     EXPECT_EQ(g_told, std::vector<std::string>{"Notice|Restored the snapshot from 2024-03-07 14:05."});
-    EXPECT_FALSE(IsWindow(rec.window));
+    EXPECT_FALSE(IsWindow(rec.hwnd));
     // The text it replaced is the newest snapshot now.
     EXPECT_EQ(app.body(app.state.notes.history.entries.size() - 1), "now");
 }
@@ -149,13 +149,13 @@ TEST_F(HistoryDialogTest, AnUnreadableSnapshotEmptiesThePreviewAndCannotBeRestor
     EXPECT_EQ(list().size(), 2u);
     EXPECT_EQ(text_of(ui::history_dlg::kPreviewId), "");
     key(ui::history_dlg::kListId, VK_RETURN);
-    SendMessageW(rec.window, WM_COMMAND, ui::history_dlg::kRestoreId, 0);
+    SendMessageW(rec.hwnd, WM_COMMAND, ui::history_dlg::kRestoreId, 0);
     EXPECT_TRUE(g_asked.empty());
 
     choose(1);
     EXPECT_EQ(text_of(ui::history_dlg::kPreviewId), "readable");
     g_answer = true;
-    SendMessageW(rec.window, WM_COMMAND, ui::history_dlg::kRestoreId, 0);
+    SendMessageW(rec.hwnd, WM_COMMAND, ui::history_dlg::kRestoreId, 0);
     EXPECT_EQ(g_asked.size(), 1u);
     EXPECT_EQ(read_file(app.notes("memos/plan.txt")), "readable");
 }
@@ -171,7 +171,7 @@ TEST_F(HistoryDialogTest, AFailedRestoreIsShownAndTheDialogStays) {
     ASSERT_EQ(g_told.size(), 1u);
     EXPECT_TRUE(g_told[0].starts_with("Error|Restore failed: Failed to write file: ")) << g_told[0];
     EXPECT_EQ(read_file(app.notes("memos/plan.txt")), "now");
-    EXPECT_TRUE(IsWindow(rec.window));
+    EXPECT_TRUE(IsWindow(rec.hwnd));
 }
 
 TEST_F(HistoryDialogTest, EscapeAndCloseLeaveWithoutRestoring) {
@@ -182,9 +182,9 @@ TEST_F(HistoryDialogTest, EscapeAndCloseLeaveWithoutRestoring) {
         if (by_key) {
             key(ui::history_dlg::kPreviewId, VK_ESCAPE);
         } else {
-            SendMessageW(rec.window, WM_COMMAND, ui::history_dlg::kCloseId, 0);
+            SendMessageW(rec.hwnd, WM_COMMAND, ui::history_dlg::kCloseId, 0);
         }
-        EXPECT_FALSE(IsWindow(rec.window)) << by_key;
+        EXPECT_FALSE(IsWindow(rec.hwnd)) << by_key;
     }
     EXPECT_TRUE(g_asked.empty());
     EXPECT_EQ(read_file(app.notes("memos/plan.txt")), "now");
@@ -228,7 +228,7 @@ TEST_F(HistoryDialogTest, ChineseTexts) {
     app.snapshot("memos/plan.txt", "旧的\n文本", kAt1405);
     open(kPlan);
     wchar_t title[64] = {};
-    GetWindowTextW(rec.window, title, 63);
+    GetWindowTextW(rec.hwnd, title, 63);
     EXPECT_EQ(base::utf8::narrow(title), "历史快照");
     EXPECT_EQ(text_of(ui::history_dlg::kFileLabelId), "文件：" + plan_path());
     EXPECT_EQ(text_of(ui::history_dlg::kCountLabelId), "共 1 份（每个文件最多保留 30 份）");

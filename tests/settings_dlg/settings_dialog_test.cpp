@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@
 #include "platform/dialog/boxes.h"
 #include "platform/dialog/controls.h"
 #include "platform/dialog/kit.h"
-#include "search_all/lower_case.h"
+#include "platform/font_face.h"
 #include "storage/app_folders.h"
 #include "support/env_guard.h"
 #include "support/fixture.h"
@@ -390,11 +392,51 @@ TEST_F(SettingsDialogTest, EnterDoesNothing) {
     EXPECT_FALSE(settings_written());
 }
 
-TEST(SettingsFontList, SortedWithoutRepeats) {
+// Faces as the enumeration hands them to the list, in the order it might:
+// vertical "@" faces, an empty name and repeats among them.
+TEST(SettingsFontList, CollectedFacesAreSortedByLowercaseFormOnce) {
+    const wchar_t* enumerated[] = {L"b font",  L"@SimSun", L"MS Sans Serif", L"Arial",
+                                   L"",        L"宋体",    L"arial",         L"Arial",
+                                   L"Marlett", L"@宋体",   L"MS Sans Serif"};
+    std::vector<std::string> names;
+    for (const wchar_t* face : enumerated) {
+        LOGFONTW font{};
+        wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+        EXPECT_EQ(platform::collect_font_face(&font, nullptr, 0, reinterpret_cast<LPARAM>(&names)), 1);
+    }
+    sort_font_names(names);
+    drop_repeated_names(names);
+    // "Marlett" before "MS Sans Serif" although 'S' is below 'a' in ASCII;
+    // "Arial" and "arial" are two faces, in the order they came.
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Arial", "arial", "b font", "Marlett", "MS Sans Serif", "宋体"}));
+}
+
+// The families the real enumeration finds, in the list the dialog shows.
+// Wine hands them over unsorted (the DejaVu Math face after DejaVu Serif).
+TEST(SettingsFontList, InstalledFamiliesAreListedOnceInOrder) {
     const std::vector<std::string>& names = font_family_list();
-    for (std::size_t i = 1; i < names.size(); ++i) {
-        EXPECT_LE(search_all::to_lower(names[i - 1]), search_all::to_lower(names[i])) << names[i];
-        EXPECT_NE(names[i - 1], names[i]);
+    const std::vector<std::string> known = {
+        "DejaVu Math TeX Gyre",    "DejaVu Sans",        "DejaVu Sans Mono", "DejaVu Serif",
+        "Microsoft YaHei",         "Microsoft YaHei UI", "SimSun",           "WenQuanYi Micro Hei",
+        "WenQuanYi Micro Hei Mono"};
+    std::vector<std::string> found;
+    for (const std::string& name : names) {
+        if (std::find(known.begin(), known.end(), name) != known.end()) found.push_back(name);
+    }
+    if (found.size() < 2)
+        GTEST_SKIP() << "this Wine lists " << found.size()
+                     << " of the families the test knows; its order needs two";
+    std::vector<std::string> expected;
+    for (const std::string& name : known) {
+        if (std::find(found.begin(), found.end(), name) != found.end()) expected.push_back(name);
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+        << "a family is listed twice";
+    for (const std::string& name : names) {
+        EXPECT_FALSE(name.empty());
+        EXPECT_NE(name.front(), '@') << name;
     }
 }
 

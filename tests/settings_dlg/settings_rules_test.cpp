@@ -89,23 +89,36 @@ TEST(SettingsGeometry, RowsFollowTheFontSizeAndDpi) {
 
 TEST(SettingsGeometry, ColumnsScaleEachValueOnItsOwn) {
     struct Column {
+        std::uint32_t dpi;
         int id, x, width;
     };
-    const Column at96[] = {{kChinese, 164, 100},  {kEnglish, 274, 120}, {kChange, 454, 140},
-                           {kFontSize, 84, 80},   {kLarger, 174, 60},   {kFontSizeRange, 244, 300},
-                           {kFontList, 164, 448}, {kClose, 530, 96}};
-    const Column at144[] = {{kChinese, 246, 150},  {kEnglish, 411, 180}, {kChange, 681, 210},
-                            {kFontSize, 126, 120}, {kLarger, 261, 90},   {kFontSizeRange, 366, 450},
-                            {kFontList, 246, 672}, {kClose, 795, 144}};
-    const SettingsGeometry g96 = settings_geometry(96, 15.0f);
-    const SettingsGeometry g144 = settings_geometry(144, 15.0f);
-    for (const Column& c : at96) {
-        EXPECT_EQ(find_box(g96, c.id)->x, c.x) << c.id;
-        EXPECT_EQ(find_box(g96, c.id)->width, c.width) << c.id;
-    }
-    for (const Column& c : at144) {
-        EXPECT_EQ(find_box(g144, c.id)->x, c.x) << c.id;
-        EXPECT_EQ(find_box(g144, c.id)->width, c.width) << c.id;
+    const Column cases[] = {
+        // The values as designed at 96 DPI.
+        {96, kChinese, 164, 100},
+        {96, kEnglish, 274, 120},
+        {96, kChange, 454, 140},
+        {96, kFontSize, 84, 80},
+        {96, kLarger, 174, 60},
+        {96, kFontSizeRange, 244, 300},
+        {96, kFontList, 164, 448},
+        {96, kClose, 530, 96},
+        // At 144 DPI each one times 1.5, rounded on its own.
+        {144, kChinese, 246, 150},
+        {144, kEnglish, 411, 180},
+        {144, kChange, 681, 210},
+        {144, kFontSize, 126, 120},
+        {144, kLarger, 261, 90},
+        {144, kFontSizeRange, 366, 450},
+        {144, kFontList, 246, 672},
+        {144, kClose, 795, 144},
+    };
+    for (const Column& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " DPI, control " << c.id);
+        const SettingsGeometry g = settings_geometry(c.dpi, 15.0f);
+        const ControlBox* box = find_box(g, c.id);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->x, c.x);
+        EXPECT_EQ(box->width, c.width);
     }
 }
 

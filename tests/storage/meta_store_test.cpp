@@ -196,6 +196,39 @@ TEST_F(MetaStore, UpdateWritesOnceOrNotAtAll) {
               "last_viewed = \"1970-01-01T08:00:00+08:00\"\n");
 }
 
+// A change of one entry keeps its other fields and writes only when it
+// changed something; the hand-written file shows whether it was rewritten.
+TEST_F(MetaStore, UpdateEntryWritesOnlyAChangedEntry) {
+    const std::string by_hand =
+        "[\"topics/工作.txt\"]\nclosed = \"1970-01-01T08:00:50+08:00\"\nscroll_line = 4\n";
+    write_file(dir / "meta.txt", by_hand);
+    const fs::path topic = file("topics/工作.txt");
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::function<void(meta::MetaEntry&)> change;
+    };
+    const Case unchanged[] = {
+        {"the stored value again", topic, [](meta::MetaEntry& e) { e.scroll_line = 4; }},
+        {"nothing set on a file without an entry", file("memos/m.txt"), [](meta::MetaEntry&) {}},
+        {"a field cleared that was not there", file("memos/m.txt"),
+         [](meta::MetaEntry& e) { e.last_viewed.reset(); }},
+    };
+    for (const Case& c : unchanged) {
+        ASSERT_TRUE(meta::update_entry(store, c.file, c.change).ok()) << c.what;
+        EXPECT_EQ(meta_text(), by_hand) << c.what;
+    }
+    EXPECT_FALSE(meta::meta_get(store, "memos/m.txt"));
+
+    ASSERT_TRUE(meta::update_entry(store, topic, [](meta::MetaEntry& e) { e.modified = at(100); }).ok());
+    EXPECT_EQ(meta_text(),
+              "schema = 2\n\n[\"topics/工作.txt\"]\nmodified = \"1970-01-01T08:01:40+08:00\"\n"
+              "closed = \"1970-01-01T08:00:50+08:00\"\nscroll_line = 4\n");
+    ASSERT_TRUE(
+        meta::update_entry(store, file("memos/m.txt"), [](meta::MetaEntry& e) { e.scroll_line = 0; }).ok());
+    EXPECT_EQ(meta::meta_get(store, "memos/m.txt")->scroll_line, 0u);
+}
+
 TEST_F(MetaStore, RekeysAMovedTopicAndItsSubtree) {
     write_file(file("topics/A/B.txt"), "");
     write_file(file("topics/A/Closed/2024/Q1/C.txt"), "");

@@ -40,7 +40,7 @@ TEST(BuildStorageProblem, ChoosesTheFormByTheErrorInEitherLanguage) {
         const auto status = ui::storage_dlg::build_storage_problem(
             folder, c.error ? std::optional<std::string_view>(*c.error) : std::nullopt);
         EXPECT_EQ(status.problem, c.text);
-        EXPECT_EQ(status.status_text, c.text);
+        EXPECT_EQ(status.status_text(), c.text);
         EXPECT_EQ(status.storage.root, folder);
     }
 }

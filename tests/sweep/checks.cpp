@@ -46,8 +46,7 @@ bool kept_in_history(const World& world, const std::vector<Snap>& snaps, const f
         for (const std::string& place : want.places) {
             if (place.empty() || world.at(place) != path) continue;
             const std::string key = key_of(place);
-            return in_history(snaps, key, want.old_text) &&
-                   in_history(snaps, key, want.new_text.value_or(""));
+            return in_history(snaps, key, want.old_text) && in_history(snaps, key, want.new_text);
         }
     }
     return false;
@@ -62,14 +61,14 @@ bool found_elsewhere(const World& world, const NoteWant& want) {
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->path().filename() != name || !it->is_regular_file(ec)) continue;
         const std::string text = testing_support::read_file(it->path());
-        if (text == want.old_text || text == want.new_text.value_or("")) return true;
+        if (text == want.old_text || text == want.new_text) return true;
     }
     return false;
 }
 
 void check_notes(World& world, const std::vector<Snap>& snaps, std::vector<std::string>& faults) {
     for (const NoteWant& want : world.wants) {
-        const std::string new_text = want.new_text.value_or("");
+        const std::string& new_text = want.new_text;
         bool anywhere = false;
         for (const std::string& place : want.places) {
             const auto text = read_place(world, place);
@@ -92,7 +91,7 @@ void check_notes(World& world, const std::vector<Snap>& snaps, std::vector<std::
 bool state_at(const World& world, bool newest) {
     for (const NoteWant& want : world.wants) {
         const std::string& place = newest ? want.places.back() : want.places.front();
-        const std::string& text = newest ? want.new_text.value_or("") : want.old_text;
+        const std::string& text = newest ? want.new_text : want.old_text;
         for (const std::string& other : want.places) {
             if (other == place) continue;
             if (read_place(world, other)) return false;
@@ -215,7 +214,7 @@ std::vector<std::string> check_new_state(World& world) {
         const auto found = read_place(world, place);
         if (!found) {
             faults.push_back(place + " is missing");
-        } else if (*found != want.new_text.value_or("")) {
+        } else if (*found != want.new_text) {
             faults.push_back(place + " holds " + preview(*found) + ", not its new text");
         }
     }

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <unordered_set>
 
 #include "app/current_doc.h"
 #include "app/nav.h"
@@ -11,10 +14,14 @@
 #include "export_html/export_file.h"
 #include "history/restore.h"
 #include "history/snapshot_log.h"
+#include "storage/memos.h"
 #include "storage/meta/meta.h"
+#include "storage/nav/nav_state.h"
+#include "storage/settings.h"
 #include "storage/tidy/tidy.h"
 #include "storage/topics/topic_ops.h"
 #include "storage/topics/topic_tree.h"
+#include "sweep/export_page.h"
 #include "sys/recycle_bin.h"
 #include "ui/menus/doc_commands.h"
 
@@ -31,6 +38,36 @@ const base::datetime::Date kDay{2024, 5, 1};
 // A folder that cannot be listed hides the topics in it.
 constexpr const char* kTopicMissing = "Topic “";
 constexpr const char* kDayFile = "diary/2024/05/2024-05-01.txt";
+constexpr const char* kSettingsFile = "appdata/settings.toml";
+
+// settings.toml as an older run wrote it, and the settings the write stores.
+storage::Settings old_settings() {
+    storage::Settings s;
+    s.storage_dir = base::utf8::to_path("D:\\Notes 笔记\\old");
+    s.language = 1;
+    return s;
+}
+storage::Settings new_settings() {
+    storage::Settings s;
+    s.storage_dir = base::utf8::to_path("D:\\Notes 笔记\\new");
+    s.font_size = 16.5f;
+    s.font_family = "Microsoft YaHei UI";
+    s.wrap = true;
+    s.line_numbers = false;
+    s.topics_closed_expanded = true;
+    s.language = 0;
+    s.render_mode = 1;
+    return s;
+}
+
+// The export pages that lack a topic the export could not read or list.
+constexpr WorkPageParts kPagesWithoutATopic[] = {
+    {.work_read = false},
+    {.plan_read = false},
+    {.work_read = false, .plan_read = false},
+    {.plan_listed = false},
+    {.work_read = false, .plan_listed = false},
+};
 
 std::optional<std::string> error_of(const base::Status& st) {
     if (st.ok()) return std::nullopt;
@@ -65,6 +102,33 @@ std::function<std::string(World&)> keeps_scroll_line(std::vector<std::string> ke
             if (entry && entry->scroll_line == line) return {};
         }
         return "the metadata of " + keys.front() + " is lost";
+    };
+}
+
+// A memo's entry is kept under its old or its new key, its last-viewed time
+// and scroll line with it.
+std::function<std::string(World&)> keeps_memo_entry(std::vector<std::string> keys, std::uint32_t line) {
+    return [keys, line](World& w) -> std::string {
+        const auto viewed = storage::meta::parse_meta_time("2024-05-01T10:00:00+00:00");
+        for (const std::string& key : keys) {
+            const auto entry = storage::meta::meta_get(w.notes.storage, key);
+            if (entry && entry->scroll_line == line && entry->last_viewed &&
+                base::datetime::to_instant(*entry->last_viewed) == base::datetime::to_instant(*viewed))
+                return {};
+        }
+        return "the metadata of " + keys.front() + " is lost";
+    };
+}
+
+// The memo list, as the navigation panel reads it, holds one of these name sets.
+std::function<std::string(World&)> lists_memos(std::vector<std::set<std::string>> allowed) {
+    return [allowed](World& w) -> std::string {
+        std::set<std::string> names;
+        for (const storage::MemoEntry& memo : storage::list_memos(w.notes.memos_store))
+            names.insert(memo.name);
+        if (std::find(allowed.begin(), allowed.end(), names) != allowed.end()) return {};
+        return "the memo list holds " + std::to_string(names.size()) +
+               " memos, none of the lists it may hold";
     };
 }
 
@@ -209,6 +273,47 @@ std::vector<Operation> build() {
     }
     {
         Operation op;
+        op.name = "create a memo";
+        op.setup = [](World& w) {
+            w.note("memos/Ideas.txt", "idea 想法\n![](m1.png)\n");
+            w.image("memos/m1.png");
+            meta(w, "\n[memos/Ideas.txt]\nlast_viewed = \"2024-05-01T10:00:00+00:00\"\nscroll_line = 5\n");
+            w.wants.push_back(same({notes("memos/Ideas.txt")}, "idea 想法\n![](m1.png)\n"));
+            w.wants.push_back({{"", notes("memos/New 新.txt")}, "", ""});
+            w.checks.push_back(keeps_memo_entry({"memos/Ideas.txt"}, 5));
+            w.checks.push_back(lists_memos({{"Ideas"}, {"Ideas", "New 新"}}));
+        };
+        op.run = [](World& w) { return error_of(storage::create_memo(w.notes.memos_store, "New 新")); };
+        op.errors = {"Failed to create the memo: ", "Failed to write the memo metadata"};
+        // The empty file stays, so the same name is taken by then.
+        op.partial_errors = {"Failed to write the memo metadata"};
+        ops.push_back(std::move(op));
+    }
+    {
+        Operation op;
+        op.name = "rename a memo";
+        op.setup = [](World& w) {
+            w.note("memos/Ideas.txt", "idea 想法\n![](m1.png)\n");
+            w.image("memos/m1.png");
+            meta(w,
+                 "\n[memos/Ideas.txt]\nlast_viewed = \"2024-05-01T10:00:00+00:00\"\nscroll_line = 4\n"
+                 "\n[memos/Other.txt]\nscroll_line = 2\n");
+            w.note("memos/Other.txt", "other");
+            w.wants.push_back(
+                same({notes("memos/Ideas.txt"), notes("memos/Plans 计划.txt")}, "idea 想法\n![](m1.png)\n"));
+            w.wants.push_back(same({notes("memos/Other.txt")}, "other"));
+            w.checks.push_back(keeps_memo_entry({"memos/Ideas.txt", "memos/Plans 计划.txt"}, 4));
+            w.checks.push_back(keeps_scroll_line({"memos/Other.txt"}, 2));
+            w.checks.push_back(lists_memos({{"Ideas", "Other"}, {"Other", "Plans 计划"}}));
+        };
+        op.run = [](World& w) {
+            return error_of(storage::rename_memo(w.notes.memos_store, "Ideas", "Plans 计划"));
+        };
+        op.errors = {"Rename failed: "};
+        ops.push_back(std::move(op));
+    }
+    {
+        Operation op;
         op.name = "append a snapshot";
         op.setup = [](World& w) {
             w.snapshot("memos/a.txt", "a1", kLongAgo);
@@ -329,15 +434,59 @@ std::vector<Operation> build() {
             w.note("topics/Work.txt", "work");
             const std::string old_nav =
                 "schema = 1\ncollapsed_count = 1\ncollapsed_0 = \"Work\"\nexpanded_count = 0\n";
+            // The keys sorted by bytes, each quoted; the diary key is never stored.
+            const std::string new_nav =
+                "schema = 1\ncollapsed_count = 2\ncollapsed_0 = \"Home 家\"\ncollapsed_1 = \"Work\"\n"
+                "expanded_count = 1\nexpanded_0 = \"Work::closed\"\n";
             w.note("nav.txt", old_nav);
-            w.wants.push_back({{notes("nav.txt")}, old_nav, std::nullopt});
+            w.wants.push_back({{notes("nav.txt")}, old_nav, new_nav});
+            w.checks.push_back([](World& w) -> std::string {
+                using Keys = std::unordered_set<std::string>;
+                const storage::NavState& nav = w.notes.nav;
+                if (nav.collapsed == Keys{"Work"} && nav.expanded.empty()) return {};
+                if (nav.collapsed == Keys{"Home 家", "Work"} && nav.expanded == Keys{"Work::closed"})
+                    return {};
+                return "the tree state loads as neither the old nor the new one";
+            });
         };
         op.run = [](World& w) -> std::optional<std::string> {
             w.notes.nav.collapsed.insert("Home 家");
+            w.notes.nav.collapsed.insert("diary::2024");
+            w.notes.nav.expanded.insert("Work::closed");
             app::save_nav(w.notes);
             return std::nullopt;
         };
         op.silent = true;
+        ops.push_back(std::move(op));
+    }
+    {
+        Operation op;
+        op.name = "write settings.toml";
+        op.setup = [](World& w) {
+            const std::string old_text =
+                "storage_dir = \"D:\\\\Notes 笔记\\\\old\"\nfont_size = 15.0\nfont_family = \"\"\n"
+                "wrap = false\nline_numbers = true\ndiary_visible = true\nenter_prefix = true\n"
+                "topics_closed_expanded = false\nlanguage = \"en\"\nrender_mode = \"auto\"\n";
+            const std::string new_text =
+                "storage_dir = \"D:\\\\Notes 笔记\\\\new\"\nfont_size = 16.5\nfont_family = \"Microsoft "
+                "YaHei UI\"\n"
+                "wrap = true\nline_numbers = false\ndiary_visible = true\nenter_prefix = true\n"
+                "topics_closed_expanded = true\nlanguage = \"zh\"\nrender_mode = \"cpu\"\n";
+            testing_support::write_file(w.at(kSettingsFile), old_text);
+            w.wants.push_back({{kSettingsFile}, old_text, new_text});
+            w.checks.push_back([](World& w) -> std::string {
+                const storage::LoadedSettings loaded = storage::load_settings_from(w.at(kSettingsFile));
+                if (!loaded.file_read) return "settings.toml does not read";
+                if (loaded.settings == old_settings() || loaded.settings == new_settings()) return {};
+                return "settings.toml reads as neither the old nor the new settings";
+            });
+        };
+        op.run = [](World& w) -> std::optional<std::string> {
+            const base::Status saved = storage::save_settings_to(w.at(kSettingsFile), new_settings());
+            if (saved.ok()) return std::nullopt;
+            return storage::settings_save_error_text(saved.error());
+        };
+        op.errors = {"Failed to save the settings: "};
         ops.push_back(std::move(op));
     }
     {
@@ -504,8 +653,11 @@ std::vector<Operation> build() {
             w.note("topics/Work.txt", "# Work\n工作");
             w.note("topics/Work/Plan.txt", "plan");
             testing_support::write_file(w.at("out/Work.html"), "old page");
-            w.wants.push_back({{"out/Work.html"}, "old page", std::nullopt, [](const std::string& page) {
-                                   return page.starts_with("<!DOCTYPE html>") && page.ends_with("</html>\n");
+            w.wants.push_back({{"out/Work.html"}, "old page", work_page(), [](const std::string& page) {
+                                   for (const WorkPageParts& parts : kPagesWithoutATopic) {
+                                       if (page == work_page(parts)) return true;
+                                   }
+                                   return false;
                                }});
             w.wants.push_back(same({notes("topics/Work.txt")}, "# Work\n工作"));
         };

@@ -54,10 +54,7 @@ bool starts_with_any(const std::string& text, const std::vector<std::string>& be
     return false;
 }
 
-// The texts the uninterrupted run left where the operation did not say.
-using NewTexts = std::vector<std::optional<std::string>>;
-
-std::unique_ptr<World> prepare(const Operation& op, const NewTexts* texts) {
+std::unique_ptr<World> prepare(const Operation& op) {
     auto world = std::make_unique<World>();
     op.setup(*world);
     world->history_before = read_history(world->history_dir());
@@ -69,11 +66,6 @@ std::unique_ptr<World> prepare(const Operation& op, const NewTexts* texts) {
             world->trash_before.insert(e.path().filename().native());
     }
     world->open(!op.untidied);
-    if (texts) {
-        for (std::size_t i = 0; i < world->wants.size(); ++i) {
-            if (!world->wants[i].new_text) world->wants[i].new_text = (*texts)[i];
-        }
-    }
     return world;
 }
 
@@ -112,13 +104,9 @@ protected:
     const Operation& op() const { return operations()[GetParam()]; }
 
     // Runs the operation to its end, checks that it did its whole job, and
-    // gives the number of its calls and the texts it left.
-    std::uint64_t count_calls(NewTexts& texts) {
-        std::vector<sys::faults::Call> unused;
-        return count_calls(texts, unused);
-    }
-    std::uint64_t count_calls(NewTexts& texts, std::vector<sys::faults::Call>& trace) {
-        auto world = prepare(op(), nullptr);
+    // gives the number of its calls with the trace of them.
+    std::uint64_t count_calls(std::vector<sys::faults::Call>& trace) {
+        auto world = prepare(op());
         arm_plans(op());
         sys::faults::crash_after(UINT64_MAX - 1);
         const auto error = op().run(*world);
@@ -126,13 +114,6 @@ protected:
         trace = sys::faults::trace();
         sys::faults::power_cut(Loss::none);
         EXPECT_FALSE(error.has_value()) << *error;
-        for (NoteWant& want : world->wants) {
-            if (!want.new_text) {
-                const std::string& place = want.places.back();
-                want.new_text = place.empty() ? std::string() : testing_support::read_file(world->at(place));
-            }
-            texts.push_back(want.new_text);
-        }
         world->open();
         auto faults = check_new_state(*world);
         auto more = check_invariants(*world);
@@ -148,9 +129,8 @@ protected:
 };
 
 TEST_P(Sweep, EveryCrashPointLeavesEveryNoteWhole) {
-    NewTexts texts;
     std::vector<sys::faults::Call> trace;
-    const std::uint64_t n = count_calls(texts, trace);
+    const std::uint64_t n = count_calls(trace);
     ASSERT_GT(n, 0u);
     unsigned run = 0;
     unsigned held = 0;
@@ -160,7 +140,7 @@ TEST_P(Sweep, EveryCrashPointLeavesEveryNoteWhole) {
         for (const Loss loss : kLosses) {
             // With every byte on the disk, a power cut is the same case as a crash.
             if (loss != Loss::none && !unflushed) break;
-            auto world = prepare(op(), &texts);
+            auto world = prepare(op());
             arm_plans(op());
             sys::faults::crash_after(k);
             (void)op().run(*world);
@@ -188,9 +168,8 @@ TEST_P(Sweep, EveryCrashPointLeavesEveryNoteWhole) {
 }
 
 TEST_P(Sweep, EveryFailingCallIsShownKeepsTheNotesAndTheNextTrySucceeds) {
-    NewTexts texts;
     std::vector<sys::faults::Call> trace;
-    const std::uint64_t n = count_calls(texts, trace);
+    const std::uint64_t n = count_calls(trace);
     ASSERT_GT(n, 0u);
     unsigned run = 0;
     unsigned held = 0;
@@ -198,7 +177,7 @@ TEST_P(Sweep, EveryFailingCallIsShownKeepsTheNotesAndTheNextTrySucceeds) {
     std::vector<std::string> failures;
     for (std::uint64_t j = 1; j <= n; ++j) {
         for (const Injected& injected : kInjected) {
-            auto world = prepare(op(), &texts);
+            auto world = prepare(op());
             world->meta_set_aside = sets_meta_aside(trace[j - 1], injected.code);
             arm_plans(op());
             sys::faults::fail_one_call(j, {static_cast<int>(injected.code), std::system_category()});

@@ -25,8 +25,8 @@ namespace sweep {
 struct NoteWant {
     std::vector<std::string> places;
     std::string old_text;
-    std::optional<std::string> new_text;  // none: as the uninterrupted run left it
-    // A third text that counts as whole (an export page without a topic it
+    std::string new_text;
+    // Other texts that count as whole (an export page without a topic it
     // could not read); none for notes.
     std::function<bool(const std::string&)> also_whole = {};
 };

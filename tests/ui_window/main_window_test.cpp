@@ -24,8 +24,11 @@
 #include "storage/meta/meta_store.h"
 #include "support/fixture.h"
 #include "ui/after_action.h"
+#include "ui/find_bar/find_bar.h"
 #include "ui/input/keys.h"
 #include "ui/paint/main_paint.h"
+#include "ui/search_all/search_all_dialog.h"
+#include "ui/settings_dlg/settings_dlg.h"
 #include "ui/text_area.h"
 #include "ui/window_handlers.h"
 #include "window_fixture.h"
@@ -604,11 +607,27 @@ TEST_F(MainWindow, AFailedSaveOnCloseKeepsTheWindowOpenOnce) {
     editor::insert_text(editor(), "!");
     ASSERT_TRUE(editor().dirty);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state_.get()));
+    // The tools close first, even when the window then stays.
+    ui::find_bar::show_find_bar(*state_, false);
+    ui::search_all::show_search_all_dialog(*state_);
+    ui::settings_dlg::show_settings_dialog(*state_);
+    const HWND tools[] = {state_->tools.find_bar, state_->tools.search_all_window,
+                          state_->tools.settings_window};
+    for (const HWND tool : tools) ASSERT_TRUE(IsWindow(tool));
+    state_->editor.search.hit_highlight = editor::CharRange{0, 5};
+    state_->view.editor_focused = false;
 
     window_test::close_box_soon(window_);
     SendMessageW(window_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(window_));
     EXPECT_FALSE(window_test::box_text.empty());  // the error was shown
+    for (const HWND tool : tools) EXPECT_FALSE(IsWindow(tool));
+    EXPECT_EQ(state_->tools.find_bar, nullptr);
+    EXPECT_EQ(state_->tools.search_all_window, nullptr);
+    EXPECT_EQ(state_->tools.settings_window, nullptr);
+    EXPECT_FALSE(state_->editor.search.find_open);
+    EXPECT_FALSE(state_->editor.search.hit_highlight.has_value());
+    EXPECT_TRUE(state_->view.editor_focused);
     EXPECT_FALSE(state_->errors.pending_error.has_value());
     EXPECT_TRUE(editor().dirty);
     EXPECT_EQ(editor().text, "unsav!ed words");

@@ -97,6 +97,25 @@ base::Status meta_update(const Storage& storage, const std::function<bool(MetaEn
     return write_meta(storage);
 }
 
+base::Status update_entry(const Storage& storage, const fs::path& file,
+                          const std::function<void(MetaEntry&)>& change) {
+    const std::string key = meta_key(storage.root, file);
+    return meta_update(storage, [&](MetaEntries& entries) {
+        const auto it = entries.find(key);
+        MetaEntry entry = it != entries.end() ? it->second : MetaEntry{};
+        change(entry);
+        if (it != entries.end()) {
+            if (entry == it->second) return false;
+            it->second = std::move(entry);
+            return true;
+        }
+        // An entry without fields is never written: leave none behind in the cache.
+        if (!entry.has_fields()) return false;
+        entries.emplace(key, std::move(entry));
+        return true;
+    });
+}
+
 std::optional<MetaEntry> meta_get(const Storage& storage, std::string_view key) {
     return lookup(storage, key);
 }

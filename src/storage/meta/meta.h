@@ -70,6 +70,12 @@ void meta_rekey_moved_topic(const Storage& storage, const std::filesystem::path&
 // written. Gives the write's status.
 [[nodiscard]] base::Status meta_update(const Storage& storage,
                                        const std::function<bool(MetaEntries&)>& change);
+// One entry's change, made under the lock on the entry as loaded: a read
+// made beforehand could have found meta.txt held and given nothing. Writes
+// only when the change altered the entry, so setting what is stored costs
+// no write. Gives the write's status.
+[[nodiscard]] base::Status update_entry(const Storage& storage, const std::filesystem::path& file,
+                                        const std::function<void(MetaEntry&)>& change);
 // Builds the text and writes it (the protocol after the change).
 [[nodiscard]] base::Status write_meta(const Storage& storage);
 

@@ -364,15 +364,10 @@ bool file_closed_topic(const Storage& storage, const fs::path& file, const fs::p
     meta::meta_rekey_moved_topic(storage, folder, target, *name, *name, meta::SubtreeAt::new_place);
     finish_image_move(*images, new_file);
     if (!had_closed) {
-        // The entry as loaded, not as read before: that read may have found
-        // meta.txt held by another program.
-        const std::string key = meta::meta_key(storage.root, new_file);
         const DateTime file_time = meta::file_time_local(new_file);
-        (void)meta::meta_update(storage, [&](meta::MetaEntries& entries) {
-            meta::MetaEntry& entry = entries[key];
+        (void)meta::update_entry(storage, new_file, [&](meta::MetaEntry& entry) {
             if (!entry.modified) entry.modified = file_time;
             entry.closed = date;
-            return true;
         });
     }
     return true;

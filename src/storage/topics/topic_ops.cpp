@@ -235,16 +235,11 @@ base::Status set_topic_closed(const Storage& topics, const TopicPath& path, cons
     if (path.empty()) return err_topic_missing(path);
     if (auto moved = move_topic_files(topics, path, from, to); !moved) return moved;
     const fs::path file = topic_file(to, path.back());
-    const std::string key = meta::meta_key(topics.root, file);
     const DateTime now = base::datetime::now_local();
     const std::optional<DateTime> closed = closing ? std::optional<DateTime>(now) : std::nullopt;
-    // Changed under the lock on the entries as loaded: the scroll line read
-    // beforehand could be none because meta.txt was held at that moment.
-    const auto put = meta::meta_update(topics, [&](meta::MetaEntries& entries) {
-        meta::MetaEntry& entry = entries[key];
+    const auto put = meta::update_entry(topics, file, [&](meta::MetaEntry& entry) {
         entry.modified = now;
         entry.closed = closed;
-        return true;
     });
     if (!put) {
         return base::wrap_error(

@@ -20,6 +20,20 @@ namespace {
 
 float font_scale(const app::AppState& app) { return static_cast<float>(app.view.fonts.dpi) / 96.0f; }
 
+// The bar is placed after every paint of the main window, so a place it
+// already has costs no SetWindowPos. `keep_position`: only its size counts.
+void move_bar(HWND window, const BarRect& to, bool keep_position) {
+    RECT now{};
+    if (GetWindowRect(window, &now)) {
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&now), 2);
+        const bool same_size = now.right - now.left == to.width && now.bottom - now.top == to.height;
+        const bool same_position = keep_position || (now.left == to.x && now.top == to.y);
+        if (same_size && same_position) return;
+    }
+    const UINT flags = SWP_NOACTIVATE | SWP_NOZORDER | (keep_position ? SWP_NOMOVE : 0);
+    SetWindowPos(window, nullptr, to.x, to.y, to.width, to.height, flags);
+}
+
 std::string_view label_of(int id) {
     switch (id) {
         case kPreviousButton:
@@ -157,7 +171,6 @@ void show_find_bar(app::AppState& app, bool replace_mode) {
     if (window == nullptr) return;  // the record and its font go with `bar`
     FindBar* record = bar.release();
     record->owned_by_window = true;
-    record->bar_window = window;
     dlg::fill_frame(*record, window, &find_bar_keys);
     record->key_context = record;
 
@@ -180,9 +193,9 @@ void place_find_bar(app::AppState& app) {
     if (window == nullptr || !IsWindow(window)) return;
     const FindBar* bar = bar_of(window);
     const bool replace_mode = bar != nullptr && bar->replace_mode;
-    const BarRect r =
-        bar_place(client_rect(app.view.hwnd), layout_metrics(app.view), font_scale(app), replace_mode);
-    SetWindowPos(window, nullptr, r.x, r.y, r.width, r.height, SWP_NOACTIVATE | SWP_NOZORDER);
+    move_bar(window,
+             bar_place(client_rect(app.view.hwnd), layout_metrics(app.view), font_scale(app), replace_mode),
+             false);
 }
 
 void close_find_bar(app::AppState& app) {
@@ -199,12 +212,9 @@ void set_find_bar_mode(FindBar& bar, bool replace_mode) {
     bar.replace_mode = replace_mode;
     for (const ControlSpec& c : control_specs()) {
         if (!c.replace_row) continue;
-        if (HWND control = GetDlgItem(bar.bar_window, c.id))
-            ShowWindow(control, replace_mode ? SW_SHOW : SW_HIDE);
+        if (HWND control = GetDlgItem(bar.hwnd, c.id)) ShowWindow(control, replace_mode ? SW_SHOW : SW_HIDE);
     }
-    const BarRect size = bar_size(static_cast<float>(bar.dpi) / 96.0f, replace_mode);
-    SetWindowPos(bar.bar_window, nullptr, 0, 0, size.width, size.height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    move_bar(bar.hwnd, bar_size(static_cast<float>(bar.dpi) / 96.0f, replace_mode), true);
 }
 
 void update_match_counter(HWND bar_window, const app::AppState& app) {
@@ -260,7 +270,7 @@ void find_bar_keys(void* context, dlg::DialogKey key) {
     if (key != dlg::DialogKey::Enter) return;
     editor::EditorState& e = app.editor;
     const HWND focus = GetFocus();
-    const int focused = focus != nullptr && GetParent(focus) == bar->bar_window ? GetDlgCtrlID(focus) : 0;
+    const int focused = focus != nullptr && GetParent(focus) == bar->hwnd ? GetDlgCtrlID(focus) : 0;
     switch (enter_action(bar->replace_mode, focused, !e.search.matches.empty(), GetKeyState(VK_SHIFT) < 0)) {
         case EnterAction::ReplaceCurrent:
             editor::replace_current(e);
@@ -274,7 +284,7 @@ void find_bar_keys(void* context, dlg::DialogKey key) {
         case EnterAction::Nothing:
             break;
     }
-    refresh_find_bar(bar->bar_window, app);
+    refresh_find_bar(bar->hwnd, app);
 }
 
 }  // namespace ui::find_bar

@@ -13,9 +13,8 @@ namespace ui::find_bar {
 inline constexpr const wchar_t* kBarClass = L"VelloranSearchBar";
 
 // The bar's record, in the window's user data from creation until
-// WM_NCDESTROY frees it.
+// WM_NCDESTROY frees it. Once the bar exists, the frame's `hwnd` is its window.
 struct FindBar : platform::dialog::DialogFrame {
-    HWND bar_window = nullptr;
     app::AppState* app = nullptr;
     bool replace_mode = false;
     bool owned_by_window = false;  // set once creation succeeded; WM_NCDESTROY frees it then

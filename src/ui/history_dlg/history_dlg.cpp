@@ -30,12 +30,12 @@ std::uint32_t main_dpi(const HistoryDialog& rec) { return rec.app->view.fonts.dp
 HWND main_window(const HistoryDialog& rec) { return rec.app->view.hwnd; }
 
 void close_history_dialog(HistoryDialog& rec) {
-    ShowWindow(rec.window, SW_HIDE);
-    DestroyWindow(rec.window);
+    ShowWindow(rec.hwnd, SW_HIDE);
+    DestroyWindow(rec.hwnd);
 }
 
 void set_preview(HistoryDialog& rec, std::string_view text) {
-    dlg::set_edit_text(dlg::control(rec.window, kPreviewId), platform::with_crlf_line_ends(text));
+    dlg::set_edit_text(dlg::control(rec.hwnd, kPreviewId), platform::with_crlf_line_ends(text));
 }
 
 void add_controls(HistoryDialog& rec) {
@@ -74,7 +74,6 @@ bool prepare_history_dialog(HistoryDialog& rec, app::AppState& app, const storag
     rec.path = *path;
     rec.key = storage::meta::meta_key(app.notes.storage.root, *path);
     rec.rows = snapshot_rows(app.notes.history, rec.key);
-    rec.selected.reset();
     rec.loaded.reset();
     return true;
 }
@@ -85,18 +84,16 @@ bool build_history_dialog(HistoryDialog& rec) {
                           main_dpi(rec), main_window(rec), history_dialog_keys))
         return false;
     rec.key_context = &rec;
-    rec.window = rec.hwnd;
     add_controls(rec);
-    HWND list = dlg::control(rec.window, kListId);
+    HWND list = dlg::control(rec.hwnd, kListId);
     for (const SnapshotRow& row : rec.rows) dlg::list_add(list, row_text(row));
     if (rec.rows.empty()) {
         set_preview(rec, i18n::text(TextId::NoSnapshots));
     } else {
         dlg::list_set_selection(list, 0);
-        rec.selected = 0;
         show_snapshot_preview(rec, 0);
     }
-    dlg::enable_control(dlg::control(rec.window, kRestoreId), !rec.rows.empty());
+    dlg::enable_control(dlg::control(rec.hwnd, kRestoreId), !rec.rows.empty());
     return true;
 }
 
@@ -108,8 +105,8 @@ void show_history_dialog(app::AppState& app, const storage::DocId& doc) {
         return;
     }
     if (!build_history_dialog(rec)) return;
-    dlg::show_dialog(rec.window, kListId);
-    dlg::run_modal(app.view.hwnd, rec.window);
+    dlg::show_dialog(rec.hwnd, kListId);
+    dlg::run_modal(app.view.hwnd, rec.hwnd);
 }
 
 LRESULT CALLBACK history_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -132,10 +129,7 @@ LRESULT CALLBACK history_dialog_proc(HWND dialog, UINT message, WPARAM wparam, L
             case kListId:
                 if (HIWORD(wparam) == LBN_SELCHANGE) {
                     const int s = selected_snapshot_row(dialog);
-                    if (s >= 0) {
-                        rec->selected = static_cast<std::size_t>(s);
-                        show_snapshot_preview(*rec, static_cast<std::size_t>(s));
-                    }
+                    if (s >= 0) show_snapshot_preview(*rec, static_cast<std::size_t>(s));
                 }
                 break;
             default:
@@ -163,7 +157,7 @@ void show_snapshot_preview(HistoryDialog& rec, std::size_t row) {
         if (body) {
             set_preview(rec, *body);
             rec.loaded.emplace(row, std::move(body).value());
-            dlg::enable_control(dlg::control(rec.window, kRestoreId), true);
+            dlg::enable_control(dlg::control(rec.hwnd, kRestoreId), true);
             return;
         }
     }
@@ -176,8 +170,8 @@ void show_snapshot_preview(HistoryDialog& rec, std::size_t row) {
 int selected_snapshot_row(HWND dialog) { return dlg::list_selection(dlg::control(dialog, kListId)); }
 
 void restore_snapshot(HistoryDialog& rec) {
-    if (!rec.selected || !rec.loaded || rec.loaded->first != *rec.selected) return;
-    const std::string label = snapshot_time_label(rec.rows[*rec.selected].time);
+    if (!rec.loaded) return;
+    const std::string label = snapshot_time_label(rec.rows[rec.loaded->first].time);
     const std::string question =
         i18n::i18n_format(i18n::text(TextId::RestoreConfirm), {base::utf8::from_path(rec.path), label});
     if (!rec.boxes.confirm(main_dpi(rec), main_window(rec), i18n::text(TextId::RestoreSnapshotTitle),

@@ -39,14 +39,13 @@ struct HistoryBoxes {
 };
 
 struct HistoryDialog : platform::dialog::DialogFrame {
-    HWND window = nullptr;
     app::AppState* app = nullptr;
     storage::DocId doc;
     std::filesystem::path path;
     std::string key;  // the document's key in the snapshot log
     std::vector<SnapshotRow> rows;
-    std::optional<std::size_t> selected;
-    std::optional<std::pair<std::size_t, std::string>> loaded;  // the previewed row and its body
+    // The previewed row, which is the one selected in the list, and its body.
+    std::optional<std::pair<std::size_t, std::string>> loaded;
     HistoryBoxes boxes;
 };
 

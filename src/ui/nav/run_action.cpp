@@ -5,12 +5,12 @@
 
 #include "app/current_doc.h"
 #include "app/nav.h"
+#include "app/settings_save.h"
 #include "base/datetime.h"
 #include "editor/format_ops.h"
 #include "editor/insert_ops.h"
 #include "i18n/texts.h"
 #include "storage/memos.h"
-#include "storage/settings.h"
 #include "storage/topics/topic_ops.h"
 #include "storage/topics/topic_path_ops.h"
 #include "storage/topics/topic_tree.h"
@@ -45,11 +45,6 @@ void toggle(std::unordered_set<std::string>& set, const std::string& key) {
     if (!set.erase(key)) set.insert(key);
 }
 
-void save_settings_or_report(app::AppState& state) {
-    const base::Status saved = storage::save_settings(state.notes.settings);
-    if (!saved) state.errors.pending_error = storage::settings_save_error_text(saved.error());
-}
-
 void show_error(app::AppState& state, std::string_view text) {
     state.nav_panel.boxes.message(state.view.fonts.dpi, state.view.hwnd, i18n::pick("Error", "出错了"), text);
 }
@@ -80,7 +75,7 @@ struct Runner {
     void operator()(ToggleClosedGroup& a) {
         if (a.path.empty()) {
             state.notes.settings.topics_closed_expanded = !state.notes.settings.topics_closed_expanded;
-            save_settings_or_report(state);
+            app::save_settings_or_report(state);
         } else {
             toggle(state.notes.nav.expanded, closed_group_key(a.path));
             app::save_nav(state.notes);
@@ -164,7 +159,7 @@ void reparent_topic(app::AppState& state, const storage::TopicPath& dragged,
     if (auto info = storage::topic_info(state.notes.topics_store, *moved); info && info->closed) {
         if (target.empty()) {
             state.notes.settings.topics_closed_expanded = true;
-            save_settings_or_report(state);
+            app::save_settings_or_report(state);
         } else {
             state.notes.nav.expanded.insert(closed_group_key(target));
         }

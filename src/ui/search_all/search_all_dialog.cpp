@@ -44,14 +44,6 @@ void finish(HWND dialog, app::AppState& state) {
     show_pending_error(state);
 }
 
-void close_search_all(HWND dialog, app::AppState& state) {
-    platform::dialog::close_child_window(dialog, state.view.hwnd);
-    SetFocus(state.view.hwnd);
-    state.tools.search_all_window = nullptr;
-    state.editor.search.hit_highlight.reset();
-    repaint(state.view);
-}
-
 void step(HWND dialog, app::AppState& state, bool forward) {
     step_search_hit(state, forward);
     finish(dialog, state);
@@ -108,6 +100,15 @@ void show_search_all_dialog(app::AppState& state) {
     platform::dialog::show_dialog(record->hwnd, kQueryId);
 }
 
+void close_search_all_dialog(app::AppState& state) {
+    const HWND dialog = state.tools.search_all_window;
+    state.tools.search_all_window = nullptr;
+    if (dialog != nullptr) platform::dialog::close_child_window(dialog, state.view.hwnd);
+    SetFocus(state.view.hwnd);
+    state.editor.search.hit_highlight.reset();
+    repaint(state.view);
+}
+
 void run_search_all(HWND dialog, app::AppState& state) {
     const app::NotesContext& notes = state.notes;
     ::search_all::SearchRun run = ::search_all::search_storage(
@@ -161,7 +162,7 @@ LRESULT CALLBACK search_all_dialog_proc(HWND dialog, UINT message, WPARAM wparam
             return 0;
         }
         case WM_CLOSE:
-            close_search_all(dialog, state);
+            close_search_all_dialog(state);
             return 0;
         case WM_NCDESTROY: {
             if (state.tools.search_all_window == dialog) state.tools.search_all_window = nullptr;
@@ -181,7 +182,7 @@ void search_all_dialog_keys(void* context, DialogKey key) {
     app::AppState& state = *record->app;
     const HWND dialog = record->dialog;
     if (key == DialogKey::Escape) {
-        close_search_all(dialog, state);
+        close_search_all_dialog(state);
     } else if (key == DialogKey::Enter) {
         const auto& search = state.search_all;
         if (search.searched && !search.hits.empty() && search.query == search.last_query) {

@@ -14,6 +14,8 @@ inline constexpr wchar_t kSearchAllClass[] = L"VelloranDlgGSearch";
 
 // Opens the dialog, or brings the open one forward with its query selected.
 void show_search_all_dialog(app::AppState& state);
+// Closes it, gives the focus back to the main window and drops the hit's highlight.
+void close_search_all_dialog(app::AppState& state);
 
 // Searches for `query`, stores the run, goes to its first hit, refreshes.
 void run_search_all(HWND dialog, app::AppState& state);

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/current_doc.h"
+#include "app/settings_save.h"
 #include "editor/fonts/font_set.h"
 #include "i18n/texts.h"
 #include "platform/dialog/controls.h"
 #include "platform/dialog/kit.h"
 #include "platform/window.h"
-#include "storage/settings.h"
 #include "ui/main_window.h"
 #include "ui/migration_dlg/migration_dlg.h"
 #include "ui/repaint.h"
@@ -28,11 +28,6 @@ constexpr UINT kAfterChange = WM_APP + 1;
 
 SettingsDialog* record_of(HWND dialog) {
     return static_cast<SettingsDialog*>(platform::dialog::frame_of(dialog));
-}
-
-void save_settings(app::AppState& state) {
-    const base::Status saved = storage::save_settings(state.notes.settings);
-    if (!saved) state.errors.pending_error = storage::settings_save_error_text(saved.error());
 }
 
 void after_change(SettingsDialog& record, bool rebuild) {
@@ -59,7 +54,7 @@ void set_language(SettingsDialog& record, bool english) {
     if (state.notes.settings.language == language) return;
     state.notes.settings.language = language;
     i18n::set_ui_language(language);
-    save_settings(state);
+    app::save_settings_or_report(state);
     after_change(record, true);
     repaint(state.view);
 }
@@ -69,7 +64,7 @@ void step_font_size(SettingsDialog& record, int delta) {
     const std::optional<float> size = step_font_size_value(state.notes.settings.font_size, delta);
     if (!size) return;
     state.notes.settings.font_size = *size;
-    save_settings(state);
+    app::save_settings_or_report(state);
     new_fonts(state);
     after_change(record, true);
     repaint(state.view);
@@ -86,7 +81,7 @@ void toggle_view_option(SettingsDialog& record, ViewOption which) {
     } else {
         state.notes.settings.line_numbers = IsDlgButtonChecked(record.hwnd, kLineNumbers) == BST_CHECKED;
     }
-    save_settings(state);
+    app::save_settings_or_report(state);
     state.editor.relayout = true;
     after_change(record, false);
     repaint(state.view);
@@ -97,7 +92,7 @@ void toggle_diary_visible(SettingsDialog& record) {
     const bool visible = IsDlgButtonChecked(record.hwnd, kShowDiary) == BST_CHECKED;
     if (visible == state.notes.settings.diary_visible) return;
     state.notes.settings.diary_visible = visible;
-    save_settings(state);
+    app::save_settings_or_report(state);
     if (!visible && state.notes.open_doc && state.notes.open_doc->id.as_diary() != nullptr) {
         app::open_start_document(state);
     }
@@ -111,7 +106,7 @@ void choose_font(SettingsDialog& record) {
     std::string family = font_for_row(font_family_list(), row);
     if (family == state.notes.settings.font_family) return;
     state.notes.settings.font_family = std::move(family);
-    save_settings(state);
+    app::save_settings_or_report(state);
     new_fonts(state);
     after_change(record, false);
     repaint(state.view);
@@ -228,7 +223,7 @@ void show_settings_dialog(app::AppState& state) {
 void close_settings_dialog(app::AppState& state) {
     const HWND dialog = state.tools.settings_window;
     state.tools.settings_window = nullptr;
-    platform::dialog::close_child_window(dialog, state.view.hwnd);
+    if (dialog != nullptr) platform::dialog::close_child_window(dialog, state.view.hwnd);
     SetFocus(state.view.hwnd);
     state.view.editor_focused = true;
     repaint(state.view);

@@ -13,7 +13,7 @@ StorageStatus build_storage_problem(const std::filesystem::path& path,
     std::string text =
         error_text ? i18n::i18n_format(i18n::text(i18n::TextId::StorageUnusable), {shown, *error_text})
                    : i18n::i18n_format(i18n::text(i18n::TextId::StorageMissing), {shown});
-    return StorageStatus{storage::Storage{path, std::make_shared<storage::meta::MetaStore>()}, text,
+    return StorageStatus{storage::Storage{path, std::make_shared<storage::meta::MetaStore>()},
                          std::move(text)};
 }
 
