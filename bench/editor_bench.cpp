@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "editor/fonts/font_measure.h"
 #include "editor/fonts/font_set.h"
 #include "editor/fonts/layout_lines_gdi.h"
 #include "editor/fonts/text_measurer.h"
 #include "editor/layout/layout_lines.h"
+#include "editor/layout/text_layout.h"
 #include "support/sample_note.h"
 #include "support/stats.h"
 #include "support/timing.h"
@@ -55,8 +57,13 @@ std::uint64_t private_bytes() {
 // Bytes the layout holds for the lines of a note.
 std::uint64_t layout_bytes(const editor::EditorState& state) {
     std::uint64_t n = state.lines.capacity() * sizeof(editor::VisualLine);
+    const std::vector<editor::StyleRun>* counted = nullptr;  // the segments of a line share their runs
     for (const auto& v : state.lines) {
-        n += v.x.capacity() * sizeof(std::int32_t) + v.runs.capacity() * sizeof(editor::StyleRun);
+        n += v.x.capacity() * sizeof(std::int32_t);
+        if (!v.runs.empty() && &v.runs.list() != counted) {
+            counted = &v.runs.list();
+            n += v.runs.list().capacity() * sizeof(editor::StyleRun) + 32;
+        }
         if (v.image) n += sizeof(editor::LineImage) + v.image->path.capacity() + 32;
     }
     return n + state.layout_memory.fence_at_line.capacity() * sizeof(std::uint32_t);
@@ -92,6 +99,61 @@ void typing(editor::FontSet& fonts, editor::TextMeasurer& measurer, bool wrap, b
         bench::p90(times), bench::slowest(times), keys);
 }
 
+// One paragraph of `bytes` with emphasis, CJK and a surrogate pair, between
+// a few short lines.
+std::string long_paragraph_note(std::size_t bytes) {
+    const std::string piece = "Plain words, **bold words** and *italic ones*, 中文的句子 😀; ";
+    std::string paragraph;
+    while (paragraph.size() < bytes) paragraph += piece;
+    return "# Notes\nbefore\n" + paragraph + "\nafter\n";
+}
+
+// Typing into the middle of one long wrapped paragraph: the paragraph is laid
+// out again at each key and its segments near the view shaped. The floor is
+// the bare work every key must do, one layout of that paragraph alone.
+void typing_in_paragraph(editor::FontSet& fonts, editor::TextMeasurer& measurer, std::size_t bytes) {
+    editor::EditorState state;
+    state.clock = &bench::read_typing_clock;
+    editor::load_text(state, long_paragraph_note(bytes));
+    const editor::TextLayoutParams p = view(true);
+    state.view_width = p.view_w;
+    state.view_height = p.view_h;
+    editor::layout_lines(state, measurer, fonts, p);
+    const std::size_t middle = state.lines.size() / 2;
+    state.cursor = state.anchor = state.lines[middle].start_char + 3;
+    state.scroll_to_char = state.cursor;
+    editor::layout_lines(state, measurer, fonts, p);
+    const std::size_t segments = state.lines.size();
+
+    std::vector<double> times;
+    for (int i = 0; i < 30; ++i) {
+        bench::next_key_time();
+        const auto start = BenchClock::now();
+        editor::insert_text(state, i % 2 ? "字" : "a");
+        editor::layout_lines(state, measurer, fonts, p);
+        editor::scroll_caret_into_view(state);
+        times.push_back(ms_since(start));
+    }
+
+    const std::string paragraph = state.text.substr(
+        state.lines[2].start_byte, state.lines[segments - 3].end_byte - state.lines[2].start_byte);
+    editor::FontLayoutMeasure measure(fonts, measurer, editor::FontLayoutMeasure::NaturalSize{}, 0);
+    std::vector<double> floor;
+    editor::LayoutMemory memory;  // its width tables stay filled, as the editor's do
+    for (int i = 0; i < 10; ++i) {
+        memory.laid = false;
+        std::vector<editor::VisualLine> lines;
+        const auto start = BenchClock::now();
+        (void)editor::rebuild_lines(paragraph, p, std::nullopt, measure, memory, lines);
+        floor.push_back(ms_since(start));
+    }
+    std::printf(
+        "typing into one wrapped paragraph of %zu KB (%zu segments): median %.3f ms, slowest %.3f ms; "
+        "floor (laying the paragraph out once) %.3f ms; ratio %.2f\n",
+        bytes >> 10, segments, median(times), bench::slowest(times), median(floor),
+        median(floor) > 0 ? median(times) / median(floor) : 0);
+}
+
 }  // namespace
 
 int main() {
@@ -103,6 +165,7 @@ int main() {
         typing(fonts, measurer, wrap, false);
         typing(fonts, measurer, wrap, true);
     }
+    for (const std::size_t kb : {64, 256, 1024}) typing_in_paragraph(fonts, measurer, kb << 10);
 
     for (const bool wrap : {false, true}) {
         std::vector<double> loads, screens;

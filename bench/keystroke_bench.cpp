@@ -215,6 +215,24 @@ bool run_size(app::AppState& state, double mb, int reps, bool memory, SizeFigure
                         median(phases.chr), median(phases.up), median(phases.paint));
     }
 
+    // The mouse moved over the text (each move asks for the image under it),
+    // to the end of any repaint it causes.
+    {
+        RECT client{};
+        GetClientRect(window, &client);
+        std::vector<double> v;
+        for (int i = 0; i < reps; ++i) {
+            const LPARAM at = MAKELPARAM(client.right * 2 / 3 + i % 7, client.bottom / 2 + i % 5);
+            const auto start = BenchClock::now();
+            SendMessageW(window, WM_MOUSEMOVE, 0, at);
+            UpdateWindow(window);
+            v.push_back(ms(BenchClock::now() - start));
+            pump();
+        }
+        std::printf("  %-18s %9.3f %9.3f %7.2f\n", "mouse move", median(v), p90(v),
+                    floor > 0 ? median(v) / floor : 0);
+    }
+
     // With wrap on, a typed character and a caret move.
     state.notes.settings.wrap = true;
     for (const Key& k : {kKeys[0], kKeys[9]}) {

@@ -197,8 +197,9 @@ int main(int argc, char** argv) {
         ui::paint::paint_header(*state, memory.get(), m, c);
     });
     const auto memos = timed(runs, [&] { (void)storage::list_memos(state->notes.memos_store); });
-    const auto kept =
-        timed(runs, [&] { (void)ui::paint::memo_tab_names(state->memo_tabs, state->notes.memos_store); });
+    const auto kept = timed(runs, [&] {
+        (void)ui::paint::memo_tab_names(state->memo_tabs, state->notes.memos_store, state->notes.open_doc);
+    });
     const auto panel = timed(runs, [&] { ui::nav::paint_nav_panel(*state, memory.get(), m); });
     const auto toolbar = timed(runs, [&] { ui::toolbar::paint_toolbar(*state, memory.get(), m, c); });
     const auto status = timed(runs, [&] { ui::paint::paint_status_bar(*state, memory.get(), m, c); });

@@ -35,10 +35,11 @@ namespace {
 // True when the characters at e and e - 1 of the line lie in one hidden run.
 bool between_hidden_markers(const VisualLine& line, std::uint64_t e) {
     if (e == 0) return false;  // nothing before the line's first character
-    for (const StyleRun& run : line.runs) {
-        if (run.start <= e - 1 && e - 1 < run.end) return run.style == CharStyle::Hidden && e < run.end;
-    }
-    return false;
+    // The runs are in order and do not overlap.
+    const auto run = std::partition_point(line.runs.begin(), line.runs.end(),
+                                          [&](const StyleRun& r) { return r.end <= e - 1; });
+    if (run == line.runs.end() || run->start > e - 1) return false;
+    return run->style == CharStyle::Hidden && e < run->end;
 }
 
 // The visual line of a position, checked: callers have lines.

@@ -21,7 +21,9 @@ bool is_blank(std::string_view line) { return base::utf8::trim(line).empty(); }
 // After an image line, a run of blank lines shrinks to its first line.
 std::string collapse_blank_runs_after_images(std::string_view content) {
     std::string out;
-    out.reserve(content.size());
+    // Room for typing: without it the first edit of a large note copies the
+    // whole text into a buffer twice its size (75 ms at 50 MB under Wine).
+    out.reserve(content.size() + std::min<std::size_t>(content.size() / 16, std::size_t{1} << 20));
     bool after_image = false;
     bool first = true;
     std::size_t pos = 0;

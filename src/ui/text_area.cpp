@@ -88,7 +88,14 @@ std::optional<ImageHit> image_at_point(const ViewState& view, const editor::Edit
     if (x < t.left || x >= t.right || y < t.top || y >= t.bottom) return std::nullopt;
     const std::int64_t pad = image_gap(e.laid_line_height);
     const std::int64_t left = std::int64_t{m.panel_w} + m.splitter_gap + e.text_left - e.scroll_x;
-    for (const editor::VisualLine& line : e.lines) {
+    // An image lies inside its own line's rows: only the lines that start at
+    // or above the point and reach below it can hold it, normally one.
+    const std::int64_t content_y = std::int64_t{y} - (std::int64_t{c.top} + m.header_h) + e.scroll_y;
+    auto after = std::upper_bound(e.lines.begin(), e.lines.end(), content_y,
+                                  [](std::int64_t cy, const editor::VisualLine& v) { return cy < v.y; });
+    while (after != e.lines.begin()) {
+        const editor::VisualLine& line = *--after;
+        if (std::int64_t{line.y} + line.height <= content_y) break;
         if (!line.image) continue;
         const std::int64_t top = std::int64_t{c.top} + m.header_h + line.y + pad - e.scroll_y;
         const std::int64_t bottom = top + line.image->display_height;

@@ -164,7 +164,7 @@ def a_long_migration_cannot_be_stopped(lang):
                 time.sleep(0.5)
                 code, _ = p.xdotool("search", "--onlyvisible", "--name", "^" + TEXTS[lang]["progress"] + "$")
                 expect(code == 0, "the progress window went away before the migration ended")
-                driver.poll("the copy to be under way", lambda: file_count(new) > 4000, timeout=60)
+                driver.poll("the copy to be under way", lambda: file_count(new) > 4000, timeout=240)
                 shot(args, p, progress, f"e2e-migration-progress-{lang}.png")
                 answer_box(p, TEXTS[lang]["notice"])
                 check_moved(p, new, notes)

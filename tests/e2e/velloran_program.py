@@ -82,7 +82,8 @@ class Program:
         self.xdotool("key", "shift")
 
     def type(self, text):
-        self.xdotool("type", "--delay", "40", text)
+        for run, delay in driver.typing_runs(text, 40):
+            self.xdotool("type", "--delay", str(delay), run)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", "40", *keys)

@@ -93,6 +93,18 @@ TEST(FontSet, ReleaseDeletesEveryHandleOnce) {
     EXPECT_TRUE(set.fonts.empty());
 }
 
+TEST(FontSet, ASetLeftWithoutReleaseStillFreesItsFonts) {
+    std::vector<HFONT> handles;
+    {
+        editor::FontSet set = editor::build_font_set(96, 12.0f, "");
+        editor::FontSet moved = std::move(set);  // the new owner frees them, once
+        for (const auto& f : moved.fonts) handles.push_back(f.get());
+        ASSERT_FALSE(handles.empty());
+        for (HFONT h : handles) ASSERT_EQ(GetObjectType(h), static_cast<DWORD>(OBJ_FONT));
+    }
+    for (HFONT h : handles) EXPECT_EQ(GetObjectType(h), 0u) << "a font handle outlived its set";
+}
+
 TEST(FontSet, PixelHeightRoundsHalfAwayFromZeroAndSaturates) {
     struct Case {
         float pt;

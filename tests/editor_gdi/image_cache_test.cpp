@@ -3,7 +3,6 @@
 #include <wincodec.h>
 
 #include <chrono>
-#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -135,6 +134,8 @@ struct Fixtures {
     std::filesystem::path corrupt = dir / "corrupt.png";
     std::filesystem::path huge_header = dir / "huge.png";
     std::filesystem::path missing = dir / "missing.png";
+    // Comment segments ahead of the frame header, well past the first 64 KiB.
+    std::filesystem::path jpeg_far = dir / "远.jpg";
 
     Fixtures() {
         EXPECT_TRUE(write_image(png, GUID_ContainerFormatPng));
@@ -153,6 +154,10 @@ struct Fixtures {
                                                        "\x08\x06\x00\x00\x00",
                                                        13)) +
                              chunk("IDAT", std::string("\x78\x9c\x63\x00\x00", 5)) + chunk("IEND", ""));
+        const std::string jpeg_bytes = testing_support::read_file(jpeg);
+        std::string comments;
+        for (int i = 0; i < 4; ++i) comments += std::string("\xff\xfe\xea\x62", 4) + std::string(60000, 'c');
+        testing_support::write_file(jpeg_far, jpeg_bytes.substr(0, 2) + comments + jpeg_bytes.substr(2));
     }
 };
 
@@ -192,34 +197,44 @@ TEST(ImageDecoder, NaturalSizesComeFromTheHeaderByExtension) {
         {f.corrupt, std::nullopt},
         {f.missing, std::nullopt},
         {f.huge_header, editor::ImageSize{60000, 60000}},
+        {f.jpeg_far, editor::ImageSize{4, 2}},
         {f.dir / "a.txt", std::nullopt},
+        {f.dir.path(), std::nullopt},  // a folder
     };
     for (const auto& c : cases) EXPECT_EQ(editor::read_image_size(c.path), c.size) << c.path;
 }
 
 TEST(ImageDecoder, HeadersReadWithoutDecoding) {
+    // `wanted`: bytes that ended inside the header ask for more of the file.
     struct Case {
         std::string bytes;
         editor::ImageFormat format;
         std::optional<editor::ImageSize> size;
+        std::size_t wanted;
     } cases[] = {
-        {std::string("GIF89a\x10\x00\x20\x00", 10), editor::ImageFormat::Gif, editor::ImageSize{16, 32}},
-        {std::string("GIF89a\x00\x00\x20\x00", 10), editor::ImageFormat::Gif, std::nullopt},
-        {std::string("GIF89a\x10", 7), editor::ImageFormat::Gif, std::nullopt},
+        {std::string("GIF89a\x10\x00\x20\x00", 10), editor::ImageFormat::Gif, editor::ImageSize{16, 32}, 0},
+        {std::string("GIF89a\x00\x00\x20\x00", 10), editor::ImageFormat::Gif, std::nullopt, 0},
+        {std::string("GIF89a\x10", 7), editor::ImageFormat::Gif, std::nullopt, 10},
         {"BM" + std::string(12, '\0') + std::string("\x28\0\0\0\x05\0\0\0\xfd\xff\xff\xff", 12),
-         editor::ImageFormat::Bmp, editor::ImageSize{5, 3}},  // top-down rows
+         editor::ImageFormat::Bmp, editor::ImageSize{5, 3}, 0},  // top-down rows
         {std::string("RIFF\0\0\0\0WEBPVP8X\0\0\0\0\0\0\0\0\x1f\x03\0\x0f\x02\0", 30),
-         editor::ImageFormat::WebP, editor::ImageSize{800, 528}},
+         editor::ImageFormat::WebP, editor::ImageSize{800, 528}, 0},
         {std::string("\xff\xd8\xff\xe0\x00\x04\x00\x00\xff\xc2\x00\x11\x08\x01\x2c\x02\x58", 17),
-         editor::ImageFormat::Jpeg, editor::ImageSize{600, 300}},
-        {std::string("\xff\xd8\xff\xda\x00\x04", 6), editor::ImageFormat::Jpeg, std::nullopt},
-        {std::string("\xff\xd8\xff\xe0\xff\xff", 6), editor::ImageFormat::Jpeg, std::nullopt},
-        {"\x89PNG\r\n\x1a\n" + chunk("IHDR", std::string(13, '\0')), editor::ImageFormat::Png, std::nullopt},
-        {"", editor::ImageFormat::Png, std::nullopt},
+         editor::ImageFormat::Jpeg, editor::ImageSize{600, 300}, 0},
+        {std::string("\xff\xd8\xff\xda\x00\x04", 6), editor::ImageFormat::Jpeg, std::nullopt, 0},
+        {std::string("\xff\xd8\xff\xe0\xff\xff", 6), editor::ImageFormat::Jpeg, std::nullopt, 6 + 0xfffd + 1},
+        // A segment that ends exactly where the bytes do: the next marker is wanted.
+        {std::string("\xff\xd8\xff\xe1\x00\x04\x00\x00", 8), editor::ImageFormat::Jpeg, std::nullopt, 9},
+        {std::string("\xff\xd8\xff\xc0\x00\x11\x08\x01", 8), editor::ImageFormat::Jpeg, std::nullopt, 11},
+        {std::string("\xff\xd9", 2), editor::ImageFormat::Jpeg, std::nullopt, 0},
+        {"\x89PNG\r\n\x1a\n" + chunk("IHDR", std::string(13, '\0')), editor::ImageFormat::Png, std::nullopt,
+         0},
+        {"", editor::ImageFormat::Png, std::nullopt, 24},
     };
     for (const auto& c : cases) {
-        std::istringstream in(c.bytes);
-        EXPECT_EQ(editor::read_header_size(in, c.format), c.size) << testing::PrintToString(c.bytes);
+        const editor::HeaderRead read = editor::read_header_size(c.bytes, c.format);
+        EXPECT_EQ(read.size, c.size) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(read.wanted, c.wanted) << testing::PrintToString(c.bytes);
     }
 }
 
@@ -247,6 +262,7 @@ TEST(ImageDecoder, DecodesTheFirstFrameToRgbaAtTheRequestedSize) {
     ASSERT_TRUE(jpeg);
     EXPECT_GT(jpeg->pixels[0], 200);
     EXPECT_LT(jpeg->pixels[2], 60);
+    EXPECT_TRUE(editor::decode_image(f.jpeg_far, 4, 2).has_value());
     for (const auto& path : {f.webp, f.text, f.corrupt, f.missing, f.huge_header})
         EXPECT_FALSE(editor::decode_image(path, 4, 2).has_value()) << path;
 }

@@ -1,5 +1,6 @@
 #include "editor/layout/text_layout.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -471,6 +472,77 @@ TEST(Layout, SegmentAtFindsTheSegmentOfAPosition) {
     } cases[] = {{0, 0}, {2, 0}, {3, 1}, {10, 3}, {11, 4}, {13, 4}, {99, 4}};
     for (const auto& c : cases) EXPECT_EQ(editor::visual_line_at(laid.lines, c.pos), c.segment) << c.pos;
     EXPECT_FALSE(editor::visual_line_at({}, 0).has_value());
+}
+
+// Long logical lines of every kind, between short ones, for the wrapped cases.
+std::string long_lines_text() {
+    std::string emphasis, heading = "## ", fenced;
+    for (int i = 0; i < 300; ++i) {
+        emphasis += "**粗体** *斜* ***两*** plain 😀\t";
+        heading += "标题 *not* ";
+        fenced += "code **x** ";
+    }
+    return "short\n" + emphasis + "**unclosed\n" + heading + "\n```\n" + fenced + "\n```\n*tail*";
+}
+
+// Each segment of a wrapped line carries the whole line's runs and the x
+// offsets of its part of the unwrapped line, whichever segment is shaped first.
+TEST(Layout, WrappedSegmentsShapeLikeTheirUnwrappedLine) {
+    const std::string text = long_lines_text();
+    FakeMeasure measure;
+    const Laid unwrapped = lay(text, params(216, false), measure);
+    std::vector<VisualLine> lines;
+    editor::LayoutMemory memory;
+    editor::rebuild_lines(text, params(216, true), std::nullopt, measure, memory, lines);
+    ASSERT_GT(lines.size(), 1000u);
+    std::vector<std::size_t> order(lines.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(3));
+    for (const std::size_t i : order) editor::shape_segment(text, measure, memory, lines, i);
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const VisualLine& v = lines[i];
+        const VisualLine& whole = unwrapped.lines[v.line_no - 1];
+        ASSERT_EQ(whole.line_no, v.line_no);
+        ASSERT_EQ(v.runs, whole.runs) << "segment " << i;
+        ASSERT_EQ(v.heading, whole.heading) << "segment " << i;
+        const std::size_t n = v.end_char - v.start_char;
+        ASSERT_EQ(v.x.size(), n + 1) << "segment " << i;
+        for (std::size_t k = 0; k <= n; ++k)
+            ASSERT_EQ(v.x[k], whole.x[v.offset_in_line + k] - whole.x[v.offset_in_line])
+                << "segment " << i << " offset " << k;
+    }
+    expect_same(lines, lay(text, params(216, true), measure).lines, "shuffled order");
+}
+
+// An edit of a long line changes the styles of all its segments: none may
+// keep what was worked out for the line before the edit.
+TEST(Layout, EditedLongLineShapesAfresh) {
+    std::string text = long_lines_text();
+    FakeMeasure measure;
+    const TextLayoutParams p = params(216, true);
+    std::vector<VisualLine> lines;
+    editor::LayoutMemory memory;
+    editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
+    struct Edit {
+        std::size_t at;
+        std::string_view inserted;
+    } edits[] = {
+        {6, "*"},      // every emphasis pair of the long line shifts by one marker
+        {6, "# "},     // the line becomes a heading
+        {0, "```\n"},  // everything below falls inside a fence
+        {text.find("plain", text.size() / 2), "*"},  // in the middle of the long line
+    };
+    for (const Edit& e : edits) {
+        for (std::size_t i = lines.size(); i-- > 0;) editor::shape_segment(text, measure, memory, lines, i);
+        const std::string before = text;
+        text.insert(std::min(e.at, text.size()), e.inserted);
+        editor::note_text_change(memory, before, text);
+        editor::rebuild_lines(text, p, std::nullopt, measure, memory, lines);
+        for (std::size_t i = lines.size(); i-- > 0;) editor::shape_segment(text, measure, memory, lines, i);
+        expect_same(lines, lay(text, p, measure).lines, "after inserting " + std::string(e.inserted));
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST(Layout, OneMegabyteLineLaysOut) {

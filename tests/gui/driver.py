@@ -67,6 +67,21 @@ class _Event(ctypes.Union):
     _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
+def typing_runs(text, delay):
+    """`text` as (run, delay in ms) for xdotool type. A character missing
+    from the keyboard map (any Chinese one) gets a spare key bound for the
+    length of its delay; a Wine slowed by load reads the map after the key was
+    unbound again and loses the character, so such runs go slowly."""
+    runs = []
+    for c in text:
+        slow = ord(c) >= 0x80
+        if runs and runs[-1][1] == slow:
+            runs[-1][0] += c
+        else:
+            runs.append([c, slow])
+    return [(run, 250 if slow else delay) for run, slow in runs]
+
+
 class Xlib:
     """The few libX11 calls xdotool has no command for."""
 
@@ -221,9 +236,10 @@ class Session:
             raise Failure(f"xdotool key {keys} failed")
 
     def type(self, text):
-        code, _ = self.xdotool("type", "--delay", "60", text)
-        if code != 0:
-            raise Failure(f"xdotool type {text!r} failed")
+        for run, delay in typing_runs(text, 60):
+            code, _ = self.xdotool("type", "--delay", str(delay), run)
+            if code != 0:
+                raise Failure(f"xdotool type {run!r} failed")
 
     def click(self, window, x, y):
         """A left click at client coordinates of a top-level window."""

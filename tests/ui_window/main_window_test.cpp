@@ -578,6 +578,36 @@ TEST_F(MainWindow, AnImageLineShowsItsDecodedBitmap) {
     EXPECT_FALSE(ui::image_at_point(state_->view, state_->editor, x, t.top - 1).has_value());
 }
 
+TEST_F(MainWindow, ImageAtPointTakesTheImageOfTheLineUnderThePoint) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        text.append("row ").append(n).append("\n![](p").append(n).append(".png){");
+        text.append(std::to_string(30 + i % 4 * 10)).append(",16}\n");
+    }
+    load(text, 0);
+    const ui::Rect t = ui::text_rect(ui::layout_metrics(state_->view), ui::client_rect(window_));
+    const std::int32_t pad = editor().laid_line_height / 2 >= 5 ? editor().laid_line_height / 2 : 4;
+    const int left = t.left + editor().text_left;
+    for (const int i : {0, 1, 150, 299}) {  // the image lines are at odd indices
+        const editor::VisualLine& v = editor().lines.at(2 * static_cast<std::size_t>(i) + 1);
+        ASSERT_TRUE(v.image);
+        editor().scroll_y = std::max(0, v.y - 60);
+        const int top = t.top + v.y - editor().scroll_y + pad;
+        const auto hit = ui::image_at_point(state_->view, editor(), left + 5, top + 8);
+        ASSERT_TRUE(hit.has_value()) << i;
+        EXPECT_EQ(hit->path, std::string("p").append(std::to_string(i)).append(".png"));
+        EXPECT_EQ(hit->line_pos, v.start_char);
+        EXPECT_EQ(hit->image_rect.top, top);
+        // The gaps above and below the image, the text line above it and
+        // the point right of the image hold none.
+        for (const auto& [x, y] :
+             {std::pair{left + 5, top - 1}, std::pair{left + 5, top + 16}, std::pair{left + 5, top - pad - 2},
+              std::pair{left + v.image->display_width, top + 8}})
+            EXPECT_FALSE(ui::image_at_point(state_->view, editor(), x, y).has_value()) << i << " " << y;
+    }
+}
+
 TEST_F(MainWindow, MinimumTrackSizeFollowsTheFontDpi) {
     const int sw = GetSystemMetrics(SM_CXSCREEN);
     const int sh = GetSystemMetrics(SM_CYSCREEN);

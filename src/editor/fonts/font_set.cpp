@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 #include "base/utf8.h"
 #include "editor/fonts/text_measurer.h"
@@ -88,13 +87,7 @@ FontSet build_font_set(std::uint32_t dpi, float size_pt, std::string_view face) 
 }
 
 void release_font_set(FontSet&& set) {
-    // Each handle is owned once; null handles are skipped by their owner.
-    std::unordered_set<HFONT> deleted;
-    for (UniqueFont& font : set.fonts) {
-        HFONT h = font.release();
-        if (h == nullptr || h == reinterpret_cast<HFONT>(-1) || !deleted.insert(h).second) continue;
-        DeleteObject(h);
-    }
+    // The owners delete their fonts; the borrowed handles go with them.
     set.fonts.clear();
     set.face.clear();
     set.groups = {};

@@ -4,14 +4,16 @@
 
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <new>
+#include <string>
 
 #include "editor/images/image_header.h"
 #include "editor/images/resample.h"
 #include "sys/com_ptr.h"
 #include "sys/com_scope.h"
+#include "sys/fs.h"
 
 namespace editor {
 namespace {
@@ -58,6 +60,11 @@ ComPtr<IWICBitmapFrameDecode> first_frame(IWICImagingFactory* factory, const std
 }
 
 constexpr std::uint64_t kMaxSourceBytes = std::uint64_t{1} << 30;
+// The first read of a header, and the most of a file's start read for one:
+// the bytes are held in memory, and no real JPEG carries that much before
+// its frame header.
+constexpr std::size_t kHeaderBytes = 64 * 1024;
+constexpr std::size_t kMaxHeaderBytes = 16u << 20;
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -100,22 +107,26 @@ std::optional<ImageSize> read_image_size(const std::filesystem::path& path) {
     if (is_network_or_device_path(path)) return std::nullopt;
     const auto format = format_by_extension(path);
     if (!format) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return read_header_size(file, *format);
+    // Most headers sit in the first bytes; a JPEG's frame header can follow
+    // other segments, so more of the file is read while the walk needs it.
+    std::size_t limit = kHeaderBytes;
+    std::string head;
+    for (;;) {
+        if (sys::read_file_start(path, limit, head)) return std::nullopt;
+        const HeaderRead read = read_header_size(head, *format);
+        if (read.size || read.wanted <= head.size() || head.size() < limit || limit >= kMaxHeaderBytes)
+            return read.size;
+        limit = std::min(std::max(read.wanted, limit * 2), kMaxHeaderBytes);
+    }
 }
 
 std::optional<RgbaImage> decode_image(const std::filesystem::path& path, std::uint32_t width,
                                       std::uint32_t height) {
     if (is_network_or_device_path(path) || width == 0 || height == 0) return std::nullopt;
-    std::optional<ImageFormat> format;
-    {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return std::nullopt;
-        std::uint8_t head[16] = {};
-        file.read(reinterpret_cast<char*>(head), sizeof head);
-        format = format_by_signature(head, static_cast<std::size_t>(file.gcount()));
-    }
+    std::string head;
+    if (sys::read_file_start(path, 16, head)) return std::nullopt;
+    std::optional<ImageFormat> format =
+        format_by_signature(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
     if (!format) format = format_by_extension(path);
     if (!format) return std::nullopt;
 

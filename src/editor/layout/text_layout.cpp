@@ -208,9 +208,17 @@ std::size_t char_count(std::string_view line) {
 // The style of successive characters of a line.
 class StyleCursor {
 public:
+    // Asked from character `from` on: the runs before it are skipped at once.
+    StyleCursor(const std::vector<StyleRun>& runs, CharStyle base, std::uint64_t from = 0)
+        : runs_(runs), base_(base) {
+        next_ =
+            static_cast<std::size_t>(std::partition_point(runs_.begin(), runs_.end(),
+                                                          [&](const StyleRun& r) { return r.end <= from; }) -
+                                     runs_.begin());
+    }
     explicit StyleCursor(const LineInfo& info)
-        : runs_(info.runs != nullptr ? *info.runs : kNoRuns),
-          base_(info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal) {}
+        : StyleCursor(info.runs != nullptr ? *info.runs : kNoRuns,
+                      info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal) {}
 
     CharStyle at(std::uint64_t k) {
         if (runs_.empty()) return base_;
@@ -582,7 +590,7 @@ bool in_ranges(const std::vector<LayoutMemory::Range>& ranges, std::size_t i) {
 
 void unshape(VisualLine& v) {
     std::vector<std::int32_t>().swap(v.x);
-    std::vector<StyleRun>().swap(v.runs);
+    v.runs = {};
 }
 
 // Segments whose rows meet [top, bottom).
@@ -662,6 +670,7 @@ void rewrap(std::string_view text, const Constants& k, LineLayouter& layouter, L
 
 void note_text_range(LayoutMemory& memory, std::uint64_t start, std::uint64_t old_end, std::uint64_t new_end,
                      std::uint64_t old_size) {
+    memory.last_shaped.valid = false;
     if (!memory.laid || memory.unknown_change) return;
     if (old_size != memory.expected_bytes || start > old_end || old_end > old_size) {
         memory.unknown_change = true;
@@ -682,13 +691,17 @@ void note_text_range(LayoutMemory& memory, std::uint64_t start, std::uint64_t ol
 }
 
 void note_text_change(LayoutMemory& memory, std::string_view old_text, std::string_view new_text) {
+    memory.last_shaped.valid = false;
     if (!memory.laid || memory.unknown_change) return;
     const std::size_t p = common_prefix(old_text, new_text);
     const std::size_t s = common_suffix(old_text, new_text, std::min(old_text.size(), new_text.size()) - p);
     note_text_range(memory, p, old_text.size() - s, new_text.size() - s, old_text.size());
 }
 
-void note_full_relayout(LayoutMemory& memory) { memory.unknown_change = true; }
+void note_full_relayout(LayoutMemory& memory) {
+    memory.unknown_change = true;
+    memory.last_shaped.valid = false;
+}
 
 void WidthCounts::clear() {
     counts_.clear();
@@ -723,6 +736,7 @@ LayoutRebuild rebuild_lines(std::string_view text, const TextLayoutParams& param
                             const std::optional<ImageSizePreview>& preview, LayoutMeasure& measure,
                             LayoutMemory& memory, std::vector<VisualLine>& lines) {
     LayoutRebuild result;
+    memory.last_shaped.valid = false;
     const Constants k = constants_for(params);
     const std::uint64_t epoch = measure.epoch();
     Widths widths(measure, memory.widths);
@@ -795,30 +809,50 @@ void shape_segment(std::string_view text, LayoutMeasure& measure, LayoutMemory& 
         return;  // not this memory's table
     if (lines[index].line_no == 0 || lines[index].line_no > memory.fence_at_line.size()) return;
     Widths widths(measure, memory.widths);
-    const std::size_t f = first_segment_of_line(lines, index);
-    std::size_t l = index;
-    while (l + 1 < lines.size() && lines[l + 1].line_no == lines[index].line_no) ++l;
-    const std::uint64_t line_begin = std::min<std::uint64_t>(lines[f].start_byte, text.size());
-    const std::uint64_t line_end = std::min<std::uint64_t>(lines[l].end_byte, text.size());
-    const std::string_view line = text.substr(line_begin, line_end - line_begin);
-    std::optional<outline::Fence> fence = unpack_fence(memory.fence_at_line[lines[index].line_no - 1]);
-    LineInfo info = classify(line, fence);
+    ShapedLine& known = memory.last_shaped;
+    const bool same_line = known.valid && known.text == text.data() && known.text_size == text.size() &&
+                           known.first <= index && index <= known.last &&
+                           known.line_no == lines[index].line_no;
+    if (!same_line) {
+        const std::size_t f = first_segment_of_line(lines, index);
+        std::size_t l = index;
+        while (l + 1 < lines.size() && lines[l + 1].line_no == lines[index].line_no) ++l;
+        const std::uint64_t line_begin = std::min<std::uint64_t>(lines[f].start_byte, text.size());
+        const std::uint64_t line_end = std::min<std::uint64_t>(lines[l].end_byte, text.size());
+        const std::string_view line = text.substr(line_begin, line_end - line_begin);
+        std::optional<outline::Fence> fence = unpack_fence(memory.fence_at_line[lines[index].line_no - 1]);
+        const LineInfo info = classify(line, fence);
+        if (info.kind == LineKind::Image) {
+            // One segment: nothing to keep for the next one.
+            known.valid = false;
+            if (info.image->size) (void)measure.image_natural_size(info.image->path);
+            lines[index].x = {0};
+            memory.shaped.push_back({index, index + 1});
+            return;
+        }
+        known.valid = true;
+        known.text = text.data();
+        known.text_size = text.size();
+        known.first = f;
+        known.last = l;
+        known.line_no = lines[index].line_no;
+        known.group = info.group;
+        known.count = lines[l].end_char - lines[f].start_char;
+        known.styled = info.runs != nullptr;
+        known.base = info.kind == LineKind::Heading ? CharStyle::Bold : CharStyle::Normal;
+        known.runs = {};
+        if (info.kind == LineKind::Heading && known.count > 0)
+            known.runs = {StyleRun{0, known.count, CharStyle::Bold}};
+        else if (info.kind == LineKind::Emphasis && known.count > 0 && info.runs == nullptr)
+            known.runs = {StyleRun{0, known.count, CharStyle::Normal}};
+        else if (info.kind == LineKind::Emphasis && known.count > 0)
+            known.runs = *info.runs;
+    }
 
     VisualLine& v = lines[index];
-    if (info.kind == LineKind::Image) {
-        if (info.image->size) (void)measure.image_natural_size(info.image->path);
-        v.x = {0};
-        memory.shaped.push_back({index, index + 1});
-        return;
-    }
-    const std::uint64_t count = lines[l].end_char - lines[f].start_char;
-    if (info.kind == LineKind::Heading && count > 0)
-        v.runs = {StyleRun{0, count, CharStyle::Bold}};
-    else if (info.kind == LineKind::Emphasis && count > 0)
-        v.runs =
-            info.runs == nullptr ? std::vector<StyleRun>{StyleRun{0, count, CharStyle::Normal}} : *info.runs;
-
-    StyleCursor styles(info);
+    v.runs = known.runs;
+    static const std::vector<StyleRun> kNoRuns;
+    StyleCursor styles(known.styled ? known.runs.list() : kNoRuns, known.base, v.offset_in_line);
     v.x.reserve(v.end_char - v.start_char + 1);
     v.x.push_back(0);
     std::int64_t x = 0;
@@ -827,7 +861,7 @@ void shape_segment(std::string_view text, LayoutMeasure& measure, LayoutMemory& 
     for (std::size_t pos = 0; pos < segment.size(); ++k) {
         const char32_t c = next_char(segment, pos);
         const CharStyle style = styles.at(k);
-        x += style == CharStyle::Hidden ? 0 : widths.of(info.group, font_style(style), c);
+        x += style == CharStyle::Hidden ? 0 : widths.of(known.group, font_style(style), c);
         v.x.push_back(sat32(x));
     }
     memory.shaped.push_back({index, index + 1});

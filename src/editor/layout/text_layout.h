@@ -56,6 +56,22 @@ private:
     bool stale_ = false;
 };
 
+// The logical line whose segments were shaped last, as classified then, so
+// that the segments of a long wrapped line do not each read the whole line.
+struct ShapedLine {
+    bool valid = false;
+    const char* text = nullptr;  // the text it was read from, with its size
+    std::size_t text_size = 0;
+    std::size_t first = 0;  // its segments, [first, last]
+    std::size_t last = 0;
+    std::uint32_t line_no = 0;
+    std::uint8_t group = 0;
+    std::uint64_t count = 0;  // its characters
+    bool styled = false;      // each character's style comes from `runs`, else it is `base`
+    CharStyle base = CharStyle::Normal;
+    StyleRuns runs;  // what every segment of the line carries
+};
+
 // The layout's memory between calls. One per edited text.
 struct LayoutMemory {
     bool laid = false;     // `lines` belong to a laid-out text
@@ -89,6 +105,7 @@ struct LayoutMemory {
     // Fills a segment's x offsets and runs outside a layout call, when a caret
     // rule needs a segment far from the view (set by the window's layout).
     std::shared_ptr<LayoutMeasure> on_demand;
+    ShapedLine last_shaped;  // valid only for this table and text
 };
 
 // Records an edit of the text so that the next rebuild relays only what it

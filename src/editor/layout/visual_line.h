@@ -2,7 +2,9 @@
 // The records of the laid-out text: styled runs, image lines and the wrapped
 // visual lines the painter, the caret and the hit tests read.
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,33 @@ struct StyleRun {
     friend bool operator==(const StyleRun&, const StyleRun&) = default;
 };
 
+// The runs of one logical line, one list shared by all its segments: a long
+// wrapped line would otherwise copy every run of the line into each segment.
+// Read-only once made; assigning a list makes a new one.
+class StyleRuns {
+public:
+    StyleRuns() = default;
+    StyleRuns(std::vector<StyleRun> runs)  // NOLINT: a list of runs is one
+        : runs_(runs.empty() ? nullptr : std::make_shared<const std::vector<StyleRun>>(std::move(runs))) {}
+    StyleRuns(std::initializer_list<StyleRun> runs) : StyleRuns(std::vector<StyleRun>(runs)) {}
+
+    [[nodiscard]] const std::vector<StyleRun>& list() const { return runs_ ? *runs_ : empty_list(); }
+    [[nodiscard]] std::size_t size() const { return list().size(); }
+    [[nodiscard]] bool empty() const { return list().empty(); }
+    [[nodiscard]] const StyleRun& operator[](std::size_t i) const { return list()[i]; }
+    [[nodiscard]] std::vector<StyleRun>::const_iterator begin() const { return list().begin(); }
+    [[nodiscard]] std::vector<StyleRun>::const_iterator end() const { return list().end(); }
+
+    friend bool operator==(const StyleRuns& a, const StyleRuns& b) { return a.list() == b.list(); }
+
+private:
+    static const std::vector<StyleRun>& empty_list() {
+        static const std::vector<StyleRun> none;
+        return none;
+    }
+    std::shared_ptr<const std::vector<StyleRun>> runs_;
+};
+
 struct LineImage {
     std::string path;  // the trimmed reference as written, not resolved
     std::string alt;
@@ -38,9 +67,9 @@ struct LineImage {
 
 // One wrapped segment of a logical line.
 struct VisualLine {
-    // The whole logical line's runs, the same copy in every segment. Empty for
+    // The whole logical line's runs, the same list in every segment. Empty for
     // image lines, empty lines and fence lines.
-    std::vector<StyleRun> runs;
+    StyleRuns runs;
     // One pixel offset per character boundary of this segment: x[0] = 0, the
     // last is the segment's width. Filled (with `runs`) only for the segments near
     // the view and the caret; empty elsewhere.

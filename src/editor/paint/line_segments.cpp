@@ -47,17 +47,6 @@ std::vector<Stretch> background_stretches(const VisualLine& line, std::size_t ch
     return out;
 }
 
-namespace {
-
-CharStyle style_at(const std::vector<StyleRun>& runs, std::uint64_t k) {
-    for (const StyleRun& r : runs) {
-        if (r.start <= k && k < r.end) return r.style;
-    }
-    return CharStyle::Normal;
-}
-
-}  // namespace
-
 std::vector<TextRun> text_runs(const VisualLine& line, const std::u32string& chars) {
     std::vector<TextRun> out;
     TextRun current;
@@ -65,9 +54,16 @@ std::vector<TextRun> text_runs(const VisualLine& line, const std::u32string& cha
         if (!current.chars.empty()) out.push_back(current);
         current.chars.clear();
     };
+    // The runs are in order: a segment of a long line starts at its own run
+    // and walks on from there, instead of searching the whole line per character.
+    const std::vector<StyleRun>& runs = line.runs.list();
+    auto run = std::partition_point(runs.begin(), runs.end(),
+                                    [&](const StyleRun& r) { return r.end <= line.offset_in_line; });
     for (std::size_t k = 0; k < chars.size(); ++k) {
         const char32_t c = chars[k];
-        const CharStyle style = style_at(line.runs, line.offset_in_line + k);
+        const std::uint64_t at = line.offset_in_line + k;
+        while (run != runs.end() && run->end <= at) ++run;
+        const CharStyle style = run != runs.end() && run->start <= at ? run->style : CharStyle::Normal;
         if (style == CharStyle::Hidden || c == U'\t' || c == U'\r') {
             flush();
             continue;

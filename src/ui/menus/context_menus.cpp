@@ -17,6 +17,7 @@
 #include "ui/menus/doc_commands.h"
 #include "ui/menus/window_hooks.h"
 #include "ui/nav/run_action.h"
+#include "ui/paint/memo_tabs.h"
 
 namespace ui::menus {
 
@@ -117,8 +118,10 @@ void memo_menu(app::AppState& state, std::string name, std::int32_t screen_x, st
         nav::open_history(state, storage::DocId::memo(std::move(name)));
     } else if (choice.id == 2) {
         rename_memo(window_hooks(state), doc_stores(state), open_doc_id(state), name);
+        paint::forget_memo_tabs(state.memo_tabs);
     } else if (choice.id == 3) {
         delete_memo(window_hooks(state), doc_stores(state), open_doc_id(state), name);
+        paint::forget_memo_tabs(state.memo_tabs);
     }
 }
 

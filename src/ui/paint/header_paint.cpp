@@ -19,7 +19,7 @@ void paint_header(app::AppState& state, HDC dc, const LayoutMetrics& m, const Re
     const storage::DocId::Memo* open = state.notes.open_doc ? state.notes.open_doc->id.as_memo() : nullptr;
     const HFONT body = state.view.fonts.body_normal;
     std::vector<HeaderItem> items =
-        header_layout(m, c, memo_tab_names(state.memo_tabs, state.notes.memos_store),
+        header_layout(m, c, memo_tab_names(state.memo_tabs, state.notes.memos_store, state.notes.open_doc),
                       open != nullptr ? &open->name : nullptr, width_in(state.view.measurer, body));
     for (HeaderItem& item : items) {
         const bool tab = item.kind == HeaderItemKind::MemoTab;
