@@ -88,46 +88,88 @@ std::uint64_t lower_ascii_word(std::uint64_t w) {
     return w | (upper >> 2);
 }
 
+// Lead bytes 0xE0 to 0xEF of three-byte characters none of whose 16
+// blocks of 256 has a mapping: such a character is copied as it is. Most
+// CJK text is in these (U+3000 to U+9FFF, Hangul), and it is most of what
+// a Chinese note holds besides ASCII.
+std::uint16_t unmapped_three_byte_leads() {
+    std::uint16_t leads = 0;
+    for (unsigned lead = 0; lead < 16; ++lead) {
+        bool mapped = false;
+        for (unsigned block = lead << 4; block < ((lead + 1) << 4); ++block)
+            mapped = mapped || in_mapped_block(static_cast<char32_t>(block << 8));
+        // 0xE0 and 0xED hold overlong forms and surrogates: always decoded.
+        if (!mapped && lead != 0 && lead != 0xD) leads = static_cast<std::uint16_t>(leads | (1u << lead));
+    }
+    return leads;
+}
+
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
 }  // namespace
 
 bool append_lower(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size());
+    static const std::uint16_t kUnmappedLeads = unmapped_three_byte_leads();
+    // Written in place: room for the rest of the text is kept at every step
+    // (only a character that is decoded can grow, U+0130 or U+023A for one),
+    // and what is left over is cut off at the end.
+    out.resize(out.size() + text.size() + 16);
+    char* dst = out.data() + (out.size() - text.size() - 16);
+    const char* const src = text.data();
+    const std::size_t size = text.size();
     bool valid = true;
     std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (pos + 8 <= text.size()) {
+    std::string scratch;
+    while (pos < size) {
+        if (pos + 8 <= size) {
             std::uint64_t w;
-            std::memcpy(&w, text.data() + pos, 8);
+            std::memcpy(&w, src + pos, 8);
             if ((w & 0x8080808080808080ULL) == 0) {
                 w = lower_ascii_word(w);
-                char bytes[8];
-                std::memcpy(bytes, &w, 8);
-                out.append(bytes, 8);
+                std::memcpy(dst, &w, 8);
+                dst += 8;
                 pos += 8;
                 continue;
             }
         }
-        const auto b = static_cast<unsigned char>(text[pos]);
+        const auto b = static_cast<unsigned char>(src[pos]);
         if (b < 0x80) {
-            out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b));
+            *dst++ = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
             ++pos;
+            continue;
+        }
+        if ((b >> 4) == 0xE && (kUnmappedLeads >> (b & 0xF) & 1) != 0 && pos + 3 <= size &&
+            is_continuation(static_cast<unsigned char>(src[pos + 1])) &&
+            is_continuation(static_cast<unsigned char>(src[pos + 2]))) {
+            std::memcpy(dst, src + pos, 3);
+            dst += 3;
+            pos += 3;
             continue;
         }
         const std::size_t start = pos;
         const char32_t c = base::utf8::decode(text, pos);
-        if (c == base::utf8::kReplacement && text.substr(start, pos - start) != "\xEF\xBF\xBD") {
+        std::string_view piece = text.substr(start, pos - start);
+        if (c == base::utf8::kReplacement && piece != "\xEF\xBF\xBD") {
             valid = false;
-            out.push_back(static_cast<char>(b));
+            piece = text.substr(start, 1);
         } else if (c == kDottedCapitalI) {
-            out += "i\xCC\x87";
+            piece = "i\xCC\x87";
         } else if (c == kCapitalSigma) {
-            out += is_final_sigma(text, start, pos) ? "\xCF\x82" : "\xCF\x83";
+            piece = is_final_sigma(text, start, pos) ? "\xCF\x82" : "\xCF\x83";
         } else if (in_mapped_block(c)) {
-            base::utf8::append(out, simple_lower(c));
-        } else {
-            out.append(text.data() + start, pos - start);
+            scratch.clear();
+            base::utf8::append(scratch, simple_lower(c));
+            piece = scratch;
         }
+        const std::size_t at = static_cast<std::size_t>(dst - out.data());
+        if (at + piece.size() + (size - pos) > out.size()) {
+            out.resize(at + piece.size() + (size - pos) + size / 8 + 16);
+            dst = out.data() + at;
+        }
+        std::memcpy(dst, piece.data(), piece.size());
+        dst += piece.size();
     }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
     return valid;
 }
 

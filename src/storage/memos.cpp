@@ -50,6 +50,9 @@ std::vector<MemoEntry> list_memos(const Storage& storage) {
         std::lock_guard lock(storage.meta->mutex);
         meta::ensure_loaded(storage.meta->cache, meta::meta_file_path(storage.root));
         const meta::MetaEntries& entries = storage.meta->cache.entries;
+        // Each key is the folder's and the file's name: meta_key costs a
+        // split of both paths, once for the folder is enough.
+        const std::string folder_key = meta::meta_key(storage.root, folder) + '/';
         for (const sys::DirEntry& entry : found) {
             const std::wstring& file_name = entry.name.native();
             if (!has_txt_extension(file_name)) continue;
@@ -57,7 +60,7 @@ std::vector<MemoEntry> list_memos(const Storage& storage) {
                 base::utf8::narrow_strict(std::wstring_view(file_name).substr(0, file_name.size() - 4));
             if (!name) continue;
             MemoEntry memo{std::move(*name), std::nullopt, {}};
-            const auto it = entries.find(meta::meta_key(storage.root, entry.path));
+            const auto it = entries.find(folder_key + base::utf8::from_path(entry.name));
             if (it != entries.end()) memo.scroll_line = it->second.scroll_line;
             if (it != entries.end() && it->second.last_viewed) {
                 memo.time = *it->second.last_viewed;

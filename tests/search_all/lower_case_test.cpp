@@ -38,6 +38,12 @@ const LowerCase kLowerCases[] = {
     {"words of a phrase", "ΌΣΟΣ ΣΟΦΌΣ", "όσος σοφός"},
     {"line feeds end a word", "ΑΣ\nΣΑ", "ας\nσα"},
     {"the replacement character itself is text", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+    {"a run of growing letters", "\xC4\xB0\xC4\xB0\xC4\xB0\xC4\xB0\xC8\xBA\xC8\xBA",
+     "i\xCC\x87i\xCC\x87i\xCC\x87i\xCC\x87\xE2\xB1\xA5\xE2\xB1\xA5"},
+    {"a three-byte letter to a two-byte one beside copied ones", "\xE4\xB8\xAD\xE1\xBA\x9E\xEA\xB0\x80",
+     "\xE4\xB8\xAD\xC3\x9F\xEA\xB0\x80"},
+    {"fullwidth and cyrillic-extended letters", "\xEF\xBC\xA1\xEA\x99\x80\xED\x95\x9C",
+     "\xEF\xBD\x81\xEA\x99\x81\xED\x95\x9C"},
 };
 
 TEST(LowerCase, MapsAsUnicodeFullLowercase) {
@@ -55,7 +61,8 @@ TEST(LowerCase, AppendsAfterWhatIsThere) {
 }
 
 TEST(LowerCase, ReportsTextThatIsNotUtf8AndKeepsItsBytes) {
-    const std::string bad[] = {"abc\xC3", "\xED\xA0\x80", "\xC0\xAF", "ABCDEFGH\xFF", "\x80"};
+    const std::string bad[] = {"abc\xC3", "\xED\xA0\x80", "\xC0\xAF",     "ABCDEFGH\xFF",
+                               "\x80",    "\xE4\xB8",     "\xE4\x41\x42", "\xE0\x80\x80"};
     for (const std::string& text : bad) {
         std::string out;
         EXPECT_FALSE(append_lower(out, text)) << testing::PrintToString(text);

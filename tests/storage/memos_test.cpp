@@ -75,15 +75,15 @@ TEST_F(Memos, ListedByTimeThenNameBytes) {
 }
 
 TEST_F(Memos, ListingTakesLastViewedAndScrollLineFromMetadata) {
-    write_file(memo("seen"), "x");
+    write_file(memo("已读 seen"), "x");
     write_file(memo("plain"), "x");
-    set_write_time(memo("seen"), 1'000'000'000);
+    set_write_time(memo("已读 seen"), 1'000'000'000);
     set_write_time(memo("plain"), 1'600'000'000);
     const DateTime viewed = base::datetime::at_offset({1'700'000'000, 0}, 8 * 3600);
-    ASSERT_TRUE(storage::meta::memo_meta_put(store, memo("seen"), 12, viewed).ok());
+    ASSERT_TRUE(storage::meta::memo_meta_put(store, memo("已读 seen"), 12, viewed).ok());
     const auto memos = storage::list_memos(store);
     ASSERT_EQ(memos.size(), 2u);
-    EXPECT_EQ(memos[0].name, "seen");
+    EXPECT_EQ(memos[0].name, "已读 seen");
     EXPECT_EQ(memos[0].scroll_line, 12u);
     EXPECT_EQ(base::datetime::to_instant(memos[0].time), base::datetime::to_instant(viewed));
     EXPECT_EQ(memos[1].name, "plain");

@@ -195,6 +195,44 @@ TEST_F(TopicTree, WholeTreeListsEachTopicBeforeItsSubtreeOpenBeforeClosed) {
     EXPECT_TRUE(subtree.empty());
 }
 
+// The whole-tree walk keys its metadata lookups folder by folder: every kind
+// of folder must give the key the file's own path gives.
+TEST_F(TopicTree, WholeTreeFindsTheMetadataOfTopicsInEveryKindOfFolder) {
+    const struct {
+        const char* file;
+        const char* topic;
+        std::uint32_t scroll;
+        const char* keyed_as = nullptr;  // the path the topic's path names, when not `file`
+    } cases[] = {
+        {"topics/主题.txt", "主题", 1},
+        {"topics/主题/子题.txt", "主题/子题", 2},
+        {"topics/主题/子题/孙题.txt", "主题/子题/孙题", 3},
+        {"topics/主题/Closed/2024/Q3/关.txt", "主题/关", 4},
+        {"topics/主题/Closed/2024/Q3/关/里.txt", "主题/关/里", 5},
+        {"topics/Closed/平.txt", "平", 6},
+        {"topics/Closed/2023/年.txt", "年", 7},
+        // The subtopic folder is named in another letter case on disk; the
+        // lookup of the path Alpha/Beta names it as the path does.
+        {"topics/Alpha.txt", "Alpha", 8},
+        {"topics/alpha/Beta.txt", "Alpha/Beta", 9, "topics/Alpha/Beta.txt"},
+    };
+    for (const auto& c : cases) {
+        file(c.file);
+        set_times(c.keyed_as ? c.keyed_as : c.file, "2024-01-01T00:00:00+00:00", std::nullopt, c.scroll);
+    }
+    std::vector<storage::TopicEntry> all;
+    storage::list_all_topic_entries(storage_, {}, all);
+    ASSERT_EQ(all.size(), std::size(cases));
+    for (const auto& c : cases) {
+        const auto it = std::find_if(all.begin(), all.end(), [&](const storage::TopicEntry& e) {
+            return storage::display_topic_path(e.path) == c.topic;
+        });
+        ASSERT_NE(it, all.end()) << c.topic;
+        EXPECT_EQ(it->scroll_line, c.scroll) << c.topic;
+        EXPECT_EQ(to_instant(it->modified), to_instant(at("2024-01-01T00:00:00+00:00"))) << c.topic;
+    }
+}
+
 TEST_F(TopicTree, ReadingAndInfo) {
     file("topics/A.txt", "正文 text");
     file("topics/Closed/2024/Q1/Bad.txt", "\xFF\xFE");

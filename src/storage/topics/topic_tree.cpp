@@ -24,11 +24,18 @@ namespace {
 
 fs::path topic_file_name(const std::string& name) { return base::utf8::to_path(name + ".txt"); }
 
+// A folder listed, with its metadata key, shared by the topic files in it.
+struct ScannedFolder {
+    fs::path path;
+    std::string key;
+};
+
 // One topic file found while listing a container, with what the same
 // listing showed of its subtopic folder.
 struct Scanned {
     fs::path file;
-    fs::path folder;
+    std::shared_ptr<const ScannedFolder> folder;
+    std::string key;  // in meta.txt
     std::string name;
     std::wstring folded;
     std::uint64_t write_time = 0;
@@ -43,20 +50,29 @@ struct ContainerScan {
     std::vector<Scanned> closed;
 };
 
-// Lists one folder: appends its topic files and gives its entries.
-std::vector<sys::DirEntry> scan_folder(const fs::path& folder, bool locatable, std::vector<Scanned>& out) {
-    std::vector<sys::DirEntry> entries = sys::list(folder);
+// The key of an entry is its folder's key, "/" and its name, as meta_key makes it.
+std::string child_key(const std::string& key, const fs::path& name) {
+    return key + '/' + base::utf8::from_path(name);
+}
+
+// Lists one folder: appends its topic files and gives its entries (those of
+// the files without their paths, which the topics took).
+std::vector<sys::DirEntry> scan_folder(const fs::path& path, std::string key, bool locatable,
+                                       std::vector<Scanned>& out) {
+    std::vector<sys::DirEntry> entries = sys::list(path);
+    const auto folder = std::make_shared<const ScannedFolder>(ScannedFolder{path, std::move(key)});
     std::map<std::wstring, const sys::DirEntry*> subdirs;
     for (const sys::DirEntry& e : entries) {
         if (e.folder) subdirs.emplace(sys::fold_case(e.name.native()), &e);
     }
-    for (const sys::DirEntry& e : entries) {
+    for (sys::DirEntry& e : entries) {
         if (e.folder || e.link || !has_txt_extension(e.name.native())) continue;
         auto name = topic_name_of(e.name);
         if (!name) continue;
         Scanned s;
-        s.file = e.path;
+        s.file = std::move(e.path);
         s.folder = folder;
+        s.key = child_key(folder->key, e.name);
         s.folded = sys::fold_case(e.name.stem().native());
         s.name = std::move(*name);
         s.write_time = e.write_time;
@@ -70,20 +86,22 @@ std::vector<sys::DirEntry> scan_folder(const fs::path& folder, bool locatable, s
     return entries;
 }
 
-ContainerScan scan_container(const fs::path& dir) {
+ContainerScan scan_container(const fs::path& dir, const std::string& key) {
     ContainerScan scan;
-    const std::vector<sys::DirEntry> entries = scan_folder(dir, true, scan.open);
+    const std::vector<sys::DirEntry> entries = scan_folder(dir, key, true, scan.open);
     // Listing a folder costs far more than looking at the listing already made.
     const std::wstring closed_name = sys::fold_case(L"Closed");
     const bool has_closed = std::any_of(entries.begin(), entries.end(), [&](const sys::DirEntry& e) {
         return e.folder && sys::fold_case(e.name.native()) == closed_name;
     });
     if (!has_closed) return scan;
-    for (const sys::DirEntry& year : scan_folder(dir / L"Closed", true, scan.closed)) {
+    const std::string closed_key = key + "/Closed";
+    for (const sys::DirEntry& year : scan_folder(dir / L"Closed", closed_key, true, scan.closed)) {
         if (!year.folder || year.link || !is_year_dir_name(year.name)) continue;
-        for (const sys::DirEntry& quarter : scan_folder(year.path, false, scan.closed)) {
+        const std::string year_key = child_key(closed_key, year.name);
+        for (const sys::DirEntry& quarter : scan_folder(year.path, year_key, false, scan.closed)) {
             if (quarter.folder && !quarter.link && is_quarter_dir_name(quarter.name)) {
-                (void)scan_folder(quarter.path, true, scan.closed);
+                (void)scan_folder(quarter.path, child_key(year_key, quarter.name), true, scan.closed);
             }
         }
     }
@@ -110,16 +128,18 @@ struct ContainerNode {
     std::map<const Scanned*, std::unique_ptr<ContainerNode>> subs;
 };
 
-std::unique_ptr<ContainerNode> scan_tree(const fs::path& dir, sys::FolderVisits& visits) {
+std::unique_ptr<ContainerNode> scan_tree(const fs::path& dir, const std::string& key,
+                                         sys::FolderVisits& visits) {
     auto node = std::make_unique<ContainerNode>();
-    node->scan = scan_container(dir);
+    node->scan = scan_container(dir, key);
     for (const auto* list : {&node->scan.open, &node->scan.closed}) {
         for (const Scanned& s : *list) {
             if (!s.has_sub || resolve(node->scan, s.folded) != &s) continue;
-            const fs::path sub = s.folder / base::utf8::to_path(s.name);
+            const fs::path name = base::utf8::to_path(s.name);
+            const fs::path sub = s.folder->path / name;
             // A linked subtopic folder may lead back up the tree.
             if (s.sub_is_link && !visits.enter(sub)) continue;
-            node->subs.emplace(&s, scan_tree(sub, visits));
+            node->subs.emplace(&s, scan_tree(sub, child_key(s.folder->key, name), visits));
         }
     }
     return node;
@@ -138,12 +158,9 @@ void gather(ContainerNode& node, std::vector<Scanned*>& out) {
 
 // One pass under the store's lock for every file listed.
 void read_meta(const Storage& storage, const std::vector<Scanned*>& files) {
-    std::vector<std::string> keys;
-    keys.reserve(files.size());
-    for (const Scanned* s : files) keys.push_back(meta::meta_key(storage.root, s->file));
     (void)meta::meta_update(storage, [&](meta::MetaEntries& entries) {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (auto it = entries.find(keys[i]); it != entries.end()) files[i]->meta = it->second;
+        for (Scanned* s : files) {
+            if (auto it = entries.find(s->key); it != entries.end()) s->meta = it->second;
         }
         return false;
     });
@@ -210,25 +227,29 @@ SortedChildren build_children(const TopicPath& path, const ContainerScan& scan) 
     return out;
 }
 
-using Visit = std::function<void(const TopicEntry& entry, bool locatable)>;
+using Visit = std::function<void(TopicEntry&& entry, bool locatable)>;
 
 // Each topic right before its own subtree, open children before closed ones.
 void emit(const ContainerNode& node, const TopicPath& path, const Visit& visit) {
-    const SortedChildren children = build_children(path, node.scan);
-    for (const auto* list : {&children.open, &children.closed}) {
-        for (const Child& child : *list) {
+    SortedChildren children = build_children(path, node.scan);
+    for (auto* list : {&children.open, &children.closed}) {
+        for (Child& child : *list) {
             const Scanned* at = resolve(node.scan, child.scanned->folded);
-            visit(child.entry, at != nullptr);
-            if (at == nullptr) continue;
-            if (auto it = node.subs.find(at); it != node.subs.end())
-                emit(*it->second, child.entry.path, visit);
+            const auto sub = at == nullptr ? node.subs.end() : node.subs.find(at);
+            if (sub == node.subs.end()) {
+                visit(std::move(child.entry), at != nullptr);
+                continue;
+            }
+            TopicPath child_path = child.entry.path;
+            visit(std::move(child.entry), true);
+            emit(*sub->second, child_path, visit);
         }
     }
 }
 
 void walk(const Storage& storage, const TopicPath& path, const fs::path& dir, const Visit& visit) {
     sys::FolderVisits visits;
-    const std::unique_ptr<ContainerNode> tree = scan_tree(dir, visits);
+    const std::unique_ptr<ContainerNode> tree = scan_tree(dir, meta::meta_key(storage.root, dir), visits);
     std::vector<Scanned*> files;
     gather(*tree, files);
     read_meta(storage, files);
@@ -291,7 +312,7 @@ TopicChildren list_topic_children(const Storage& storage, const TopicPath& path)
     TopicChildren out;
     const auto dir = topic_children_dir(storage.root, path);
     if (!dir) return out;
-    ContainerScan scan = scan_container(*dir);
+    ContainerScan scan = scan_container(*dir, meta::meta_key(storage.root, *dir));
     std::vector<Scanned*> files;
     gather(scan, files);
     read_meta(storage, files);
@@ -303,7 +324,7 @@ TopicChildren list_topic_children(const Storage& storage, const TopicPath& path)
 
 ListedChildren list_topic_children_in(const Storage& storage, const TopicPath& path, const fs::path& dir) {
     ListedChildren out;
-    ContainerScan scan = scan_container(dir);
+    ContainerScan scan = scan_container(dir, meta::meta_key(storage.root, dir));
     std::vector<Scanned*> files;
     gather(scan, files);
     read_meta(storage, files);
@@ -314,7 +335,7 @@ ListedChildren list_topic_children_in(const Storage& storage, const TopicPath& p
             ChildLookup lookup;
             if (const Scanned* at = resolve(scan, c.scanned->folded)) {
                 // Named as the path names it: the lookup matches names without case.
-                lookup.dir = at->folder / base::utf8::to_path(c.scanned->name);
+                lookup.dir = at->folder->path / base::utf8::to_path(c.scanned->name);
                 lookup.exists = at->has_sub;
             }
             out.lookups.push_back(std::move(lookup));
@@ -329,13 +350,14 @@ void list_all_topics(const Storage& storage, const TopicPath& path,
                      std::vector<std::pair<TopicPath, fs::path>>& out) {
     const auto dir = topic_children_dir(storage.root, path);
     if (!dir) return;
-    walk(storage, path, *dir, [&](const TopicEntry& e, bool) { out.emplace_back(e.path, e.file); });
+    walk(storage, path, *dir,
+         [&](TopicEntry&& e, bool) { out.emplace_back(std::move(e.path), std::move(e.file)); });
 }
 
 void list_all_topic_entries(const Storage& storage, const TopicPath& path, std::vector<TopicEntry>& out) {
     const auto dir = topic_children_dir(storage.root, path);
     if (!dir) return;
-    walk(storage, path, *dir, [&](const TopicEntry& e, bool) { out.push_back(e); });
+    walk(storage, path, *dir, [&](TopicEntry&& e, bool) { out.push_back(std::move(e)); });
 }
 
 void collect_subtree_topics(const Storage& storage, const TopicPath& path, std::vector<TopicPath>& out) {
@@ -348,8 +370,8 @@ void collect_subtree_topics(const Storage& storage, const TopicPath& path, std::
         out.push_back(path);
         dir = loc->folder / base::utf8::to_path(path.back());
     }
-    walk(storage, path, *dir, [&](const TopicEntry& e, bool locatable) {
-        if (locatable) out.push_back(e.path);
+    walk(storage, path, *dir, [&](TopicEntry&& e, bool locatable) {
+        if (locatable) out.push_back(std::move(e.path));
     });
 }
 
