@@ -102,9 +102,9 @@ void typing(editor::FontSet& fonts, editor::TextMeasurer& measurer, bool wrap, b
 // One paragraph of `bytes` with emphasis, CJK and a surrogate pair, between
 // a few short lines.
 std::string long_paragraph_note(std::size_t bytes) {
-    const std::string piece = "Plain words, **bold words** and *italic ones*, 中文的句子 😀; ";
+    const std::string sentence = "Plain words, **bold words** and *italic ones*, 中文的句子 😀; ";
     std::string paragraph;
-    while (paragraph.size() < bytes) paragraph += piece;
+    while (paragraph.size() < bytes) paragraph += sentence;
     return "# Notes\nbefore\n" + paragraph + "\nafter\n";
 }
 

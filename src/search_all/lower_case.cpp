@@ -148,26 +148,26 @@ bool append_lower(std::string& out, std::string_view text) {
         }
         const std::size_t start = pos;
         const char32_t c = base::utf8::decode(text, pos);
-        std::string_view piece = text.substr(start, pos - start);
-        if (c == base::utf8::kReplacement && piece != "\xEF\xBF\xBD") {
+        std::string_view lowered = text.substr(start, pos - start);
+        if (c == base::utf8::kReplacement && lowered != "\xEF\xBF\xBD") {
             valid = false;
-            piece = text.substr(start, 1);
+            lowered = text.substr(start, 1);
         } else if (c == kDottedCapitalI) {
-            piece = "i\xCC\x87";
+            lowered = "i\xCC\x87";
         } else if (c == kCapitalSigma) {
-            piece = is_final_sigma(text, start, pos) ? "\xCF\x82" : "\xCF\x83";
+            lowered = is_final_sigma(text, start, pos) ? "\xCF\x82" : "\xCF\x83";
         } else if (in_mapped_block(c)) {
             scratch.clear();
             base::utf8::append(scratch, simple_lower(c));
-            piece = scratch;
+            lowered = scratch;
         }
         const std::size_t at = static_cast<std::size_t>(dst - out.data());
-        if (at + piece.size() + (size - pos) > out.size()) {
-            out.resize(at + piece.size() + (size - pos) + size / 8 + 16);
+        if (at + lowered.size() + (size - pos) > out.size()) {
+            out.resize(at + lowered.size() + (size - pos) + size / 8 + 16);
             dst = out.data() + at;
         }
-        std::memcpy(dst, piece.data(), piece.size());
-        dst += piece.size();
+        std::memcpy(dst, lowered.data(), lowered.size());
+        dst += lowered.size();
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
     return valid;
