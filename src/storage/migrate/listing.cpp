@@ -44,6 +44,7 @@ base::Status list_below(const fs::path& root, const fs::path& folder, MigrationL
 }
 
 }  // namespace
+
 base::Status list_files_recursive(const fs::path& folder, MigrationListing& list) {
     return list_below(folder.parent_path(), folder, list);
 }
