@@ -13,6 +13,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
 import driver  # noqa: E402
+from folder_tree import file_count, plant, tree  # noqa: E402
 from velloran_program import Program, expect, today_key, win_path  # noqa: E402
 
 ENGLISH = 'language = "en"\n'
@@ -34,28 +35,6 @@ NOTES = {
     "meta.txt": b'"topics/\xe8\xae\xa1\xe5\x88\x92.txt" = { scroll_line = 3 }\n',
     "nav.txt": b"collapsed = []\n",
 }
-
-
-def plant(root, notes):
-    for relative, data in notes.items():
-        path = os.path.join(root, *relative.split("/"))
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-
-
-def tree(root):
-    out = {}
-    for folder, _, files in os.walk(root):
-        for name in files:
-            path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                out[os.path.relpath(path, root).replace(os.sep, "/")] = f.read()
-    return out
-
-
-def file_count(root):
-    return sum(len(files) for _, _, files in os.walk(root))
 
 
 def storage_dir_line(p):

@@ -10,6 +10,7 @@ import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
 import driver  # noqa: E402
+from folder_tree import windows_path as win_path  # noqa: E402,F401
 
 
 def fnv1a64(data):
@@ -17,10 +18,6 @@ def fnv1a64(data):
     for b in data:
         h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
     return h
-
-
-def win_path(path):
-    return "Z:" + path.replace("/", "\\")
 
 
 class Program:

@@ -10,6 +10,7 @@ import subprocess
 import tempfile
 
 import driver
+from folder_tree import file_count, plant, tree, windows_path
 
 PROGRESS = {"en": "Migrating Storage", "zh": "迁移存储目录"}
 NOTICE = {"en": "Notice", "zh": "提示"}
@@ -26,32 +27,6 @@ NOTES = {
     "meta.txt": b'"topics/\xe8\xae\xa1\xe5\x88\x92.txt" = { scroll_line = 3 }\n',
     "nav.txt": b"collapsed = []\n",
 }
-
-
-def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
-
-
-def plant(root, notes):
-    for relative, data in notes.items():
-        path = os.path.join(root, *relative.split("/"))
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-
-
-def tree(root):
-    out = {}
-    for folder, _, files in os.walk(root):
-        for name in files:
-            path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                out[os.path.relpath(path, root).replace(os.sep, "/")] = f.read()
-    return out
-
-
-def file_count(root):
-    return sum(len(files) for _, _, files in os.walk(root))
 
 
 def expect(condition, message):

@@ -7,13 +7,9 @@ import os
 import tempfile
 
 import driver
+from folder_tree import windows_path
 
 OWNER = "Velloran test owner"
-
-
-def windows_path(path):
-    """Wine shows the Linux root as drive Z:."""
-    return "Z:" + path.replace("/", "\\")
 
 
 def picker(args, scenario, start, act):
